@@ -1,0 +1,123 @@
+#include "chart/ImageSurface.h"
+
+#include <QFontMetricsF>
+#include <QPen>
+
+namespace {
+
+constexpr qreal ToPixels(float twips) { return static_cast<qreal>(twips) / kTwipsPerPixel; }
+
+QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
+
+float ScaleOf(const QImage& image, bool width) {
+    const QSizeF s = image.deviceIndependentSize();
+    return static_cast<float>((width ? s.width() : s.height()) * kTwipsPerPixel);
+}
+
+}  // namespace
+
+void RegisterJapaneseFonts() {
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
+                               {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                                QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
+}
+
+QFont JapaneseFont(const QString& family, qreal points, bool bold) {
+    QFont f(family);
+    f.setPixelSize(qRound(points * 96.0 / 72.0));
+    f.setBold(bold);
+    f.setStyleHint(family.contains(QStringLiteral("Ｐ")) ? QFont::SansSerif : QFont::TypeWriter);
+    return f;
+}
+
+ImageSurface::ImageSurface(QSize logicalPixels, qreal devicePixelRatio)
+    : font_(JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 9)) {
+    font_.setFixedPitch(true);
+    ascent_ = QFontMetricsF(font_).ascent();
+    Resize(logicalPixels, devicePixelRatio);
+}
+
+ImageSurface::~ImageSurface() { Finish(); }
+
+void ImageSurface::Resize(QSize logicalPixels, qreal devicePixelRatio) {
+    Finish();
+    const QSize device = (QSizeF(logicalPixels.expandedTo({1, 1})) * devicePixelRatio).toSize();
+    image_ = QImage(device, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(devicePixelRatio);
+    image_.fill(Qt::white);
+    pen_.Home();
+}
+
+const QImage& ImageSurface::Image() {
+    Finish();
+    return image_;
+}
+
+QPainter& ImageSurface::Painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setFont(font_);
+    }
+    return *painter_;
+}
+
+void ImageSurface::FlushText() {
+    if (pendingText_.empty()) return;
+    QPainter& p = Painter();
+    p.setPen(Qt::black);
+    p.drawText(QPointF(ToPixels(pendingX_), ToPixels(pendingY_) + ascent_), QString::fromStdString(pendingText_));
+    pendingText_.clear();
+}
+
+void ImageSurface::Finish() {
+    FlushText();
+    painter_.reset();
+}
+
+void ImageSurface::Cls() {
+    pendingText_.clear();
+    Painter().fillRect(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), Qt::white);
+    pen_.Home();
+}
+
+void ImageSurface::Print(std::span<const PrintItem> items) {
+    if (items.empty()) {
+        FlushText();
+        pen_.NewLine();
+        return;
+    }
+    for (const auto& item : items) {
+        const std::string text = item.Rendered();
+        if (text.empty()) continue;
+        if (pendingText_.empty()) { pendingX_ = pen_.x; pendingY_ = pen_.y; }
+        pendingText_ += text;
+        pen_.Advance(CellsOf(text));
+    }
+}
+
+void ImageSurface::Line(float x1, float y1, float x2, float y2, Colour c) {
+    FlushText();
+    QPainter& p = Painter();
+    p.setPen(QPen(ToQColor(c), 0));  // cosmetic: one device pixel wide
+    p.drawLine(QPointF(ToPixels(x1), ToPixels(y1)), QPointF(ToPixels(x2), ToPixels(y2)));
+    pen_.x = x2;
+    pen_.y = y2;
+}
+
+void ImageSurface::Line(float x2, float y2, Colour c) { Line(pen_.x, pen_.y, x2, y2, c); }
+
+void ImageSurface::PSet(float x, float y, Colour c) {
+    FlushText();
+    QPainter& p = Painter();
+    p.setPen(QPen(ToQColor(c), 0));
+    p.drawPoint(QPointF(ToPixels(x), ToPixels(y)));
+    pen_.x = x;
+    pen_.y = y;
+}
+
+float ImageSurface::ScaleWidth() const { return ScaleOf(image_, true); }
+float ImageSurface::ScaleHeight() const { return ScaleOf(image_, false); }

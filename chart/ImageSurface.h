@@ -1,0 +1,59 @@
+// The chart surface on screen: a white image that keeps what was drawn on it
+// between paints, in device pixels for the screen's scale factor.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QSize>
+#include <memory>
+#include <string>
+
+#include "chart/ChartSurface.h"
+
+// Twips in one logical pixel: 1440 twips to the inch at 96 pixels to the inch.
+inline constexpr int kTwipsPerPixel = 15;
+
+// Makes the Japanese font names the program uses resolve to fonts that are
+// installed ("ＭＳ ゴシック" to IPA Gothic, "ＭＳ Ｐゴシック" to IPA PGothic).
+void RegisterJapaneseFonts();
+
+// A font by one of the program's names at a size in points, as pixels at
+// 96 pixels to the inch so that text keeps its place in the twip layout.
+QFont JapaneseFont(const QString& family, qreal points, bool bold = false);
+
+class ImageSurface : public ChartSurface {
+public:
+    explicit ImageSurface(QSize logicalPixels = {1, 1}, qreal devicePixelRatio = 1.0);
+    ~ImageSurface() override;
+
+    // Starts over with a white image of this size; what was drawn is lost.
+    void Resize(QSize logicalPixels, qreal devicePixelRatio);
+
+    // The picture so far, with everything drawn up to now on it.
+    const QImage& Image();
+
+    void Cls() override;
+    void Print(std::span<const PrintItem> items) override;
+    using ChartSurface::Print;
+    void Line(float x1, float y1, float x2, float y2, Colour c) override;
+    void Line(float x2, float y2, Colour c) override;
+    void PSet(float x, float y, Colour c) override;
+    float ScaleWidth() const override;
+    float ScaleHeight() const override;
+
+private:
+    QPainter& Painter();
+    void FlushText();
+    void Finish();
+
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+    QFont font_;
+    qreal ascent_ = 0;
+    PenPosition pen_;
+    // Text printed on the current line and not drawn yet, and where it starts:
+    // a line of Prints is drawn as one run.
+    std::string pendingText_;
+    float pendingX_ = 0, pendingY_ = 0;
+};

@@ -1,0 +1,54 @@
+// The biorhythm chart: day numbering on the Gregorian calendar and the
+// drawing of the chart from the shared state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "chart/ChartSurface.h"
+
+struct Module1;
+
+// The leap-year rule, in the one form used everywhere: sets `february` to 29
+// or 28 for year `a` and returns 1 for a leap year, else 0.
+int16_t ApplyLeapRule(int a, int16_t& february);
+
+class clsTavo {
+public:
+    // Receives the summary sentence (the caption of the main window's label).
+    using Caption = std::function<void(const std::string&)>;
+
+    clsTavo(Module1& m, ChartSurface& pictavo, Caption lbltotal);
+
+    // Numbers the birth date and the displayed date and redraws the chart.
+    // Draws nothing, and leaves the caption alone, while the accepted birth
+    // date (kaku_*) is not a usable date: a year that is not a number or does
+    // not fit 16 bits, a month outside 1-12 or a day that is not a 16-bit
+    // number.
+    void HYOJI();
+
+    // Draws the chart whose first day is the given date.
+    void KEISAN(int16_t p_nen, int16_t p_tuki, int16_t p_hi);
+
+    // Day number of a date; day 1 is 1 January of the year before the
+    // accepted birth year. When that year text is not a usable 16-bit
+    // number, whole years are counted from `y` itself (none). Months outside
+    // 1-12 count as 1 (nothing added) and 12 (the whole year up to December).
+    int32_t NISUU(int16_t y, int16_t mw, int16_t d);
+
+    // 1 for a leap year, else 0; sets February of the calendar table.
+    int16_t URUDOSI(int16_t a);
+
+    // Draws one rhythm curve from kizami, isou, iro, furihaba and pai.
+    int16_t TAVO();
+
+private:
+    void DrawDayStrip(int16_t p_nen, int16_t p_tuki, int16_t p_hi);
+    void DrawAxis();
+    void DrawCurve(int period, int16_t colourIndex, int32_t total);
+
+    Module1& m_;
+    ChartSurface& pictavo_;
+    Caption lbltotal_;
+};

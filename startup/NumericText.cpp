@@ -1,0 +1,202 @@
+#include "NumericText.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace numtext {
+namespace {
+
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// Decodes one UTF-8 sequence at `pos`; returns kInvalid (and advances one
+// byte) for a malformed, overlong or surrogate sequence.
+char32_t Decode(std::string_view s, std::size_t& pos) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    int len = 0;
+    char32_t cp = 0;
+    if (b0 < 0x80) { ++pos; return b0; }
+    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; }
+    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; }
+    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; }
+    else { ++pos; return kInvalid; }
+    if (pos + len > s.size()) { ++pos; return kInvalid; }
+    for (int i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[pos + i]);
+        if ((b & 0xC0) != 0x80) { ++pos; return kInvalid; }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return kInvalid;
+    }
+    pos += len;
+    return cp;
+}
+
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+
+// The ASCII character a full-width digit, sign or point stands for, or the
+// character itself.
+char32_t Fold(char32_t c) {
+    if (c >= U'\uFF10' && c <= U'\uFF19') return U'0' + (c - U'\uFF10');
+    switch (c) {
+        case U'\uFF0B': return U'+';
+        case U'\uFF0D': case U'\u2212': return U'-';
+        case U'\uFF0E': return U'.';
+        default: return c;
+    }
+}
+
+std::vector<char32_t> FoldedTrimmed(std::string_view text, bool& valid) {
+    std::vector<char32_t> out;
+    valid = true;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = Decode(text, pos);
+        if (c == kInvalid) valid = false;
+        out.push_back(c == kInvalid ? c : Fold(c));
+    }
+    std::size_t b = 0, e = out.size();
+    while (b < e && IsBlank(out[b])) ++b;
+    while (e > b && IsBlank(out[e - 1])) --e;
+    return {out.begin() + static_cast<std::ptrdiff_t>(b), out.begin() + static_cast<std::ptrdiff_t>(e)};
+}
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// How the dropped fraction of a number compares with one half.
+enum class Frac { Zero, BelowHalf, Half, AboveHalf };
+
+Frac Classify(const std::string& frac) {
+    if (frac.empty()) return Frac::Zero;
+    if (frac[0] < '5') return Frac::BelowHalf;
+    if (frac[0] > '5') return Frac::AboveHalf;
+    return frac.size() == 1 ? Frac::Half : Frac::AboveHalf;  // no trailing zeros kept
+}
+
+Frac Complement(Frac f) {  // the class of 1 - f, for 0 < f < 1
+    switch (f) {
+        case Frac::BelowHalf: return Frac::AboveHalf;
+        case Frac::AboveHalf: return Frac::BelowHalf;
+        default: return f;
+    }
+}
+
+// floor + fraction class of a value, rounded half to even.
+long long RoundHalfEven(long long floorPart, Frac frac) {
+    switch (frac) {
+        case Frac::Zero: case Frac::BelowHalf: return floorPart;
+        case Frac::AboveHalf: return floorPart + 1;
+        case Frac::Half: return (floorPart % 2 == 0) ? floorPart : floorPart + 1;
+    }
+    return floorPart;
+}
+
+constexpr std::size_t kMaxExactDigits = 15;  // far beyond 16 bits, far within 64
+
+}  // namespace
+
+std::optional<Decimal> Decimal::Parse(std::string_view text) {
+    bool valid = false;
+    const auto cs = FoldedTrimmed(text, valid);
+    if (!valid || cs.empty()) return std::nullopt;
+    Decimal d;
+    std::size_t i = 0;
+    if (cs[i] == U'+' || cs[i] == U'-') d.negative = cs[i++] == U'-';
+    std::string whole, frac;
+    while (i < cs.size() && IsDigit(cs[i])) whole.push_back(static_cast<char>(cs[i++]));
+    if (i < cs.size() && cs[i] == U'.') {
+        ++i;
+        while (i < cs.size() && IsDigit(cs[i])) frac.push_back(static_cast<char>(cs[i++]));
+    }
+    if (i != cs.size()) return std::nullopt;
+    if (whole.empty() && frac.empty()) return std::nullopt;  // "", "+", ".", "-."
+    const auto firstNonZero = whole.find_first_not_of('0');
+    d.intDigits = firstNonZero == std::string::npos ? std::string{} : whole.substr(firstNonZero);
+    const auto lastNonZero = frac.find_last_not_of('0');
+    d.fracDigits = lastNonZero == std::string::npos ? std::string{} : frac.substr(0, lastNonZero + 1);
+    if (d.intDigits.empty() && d.fracDigits.empty()) d.negative = false;  // -0 is 0
+    return d;
+}
+
+int Decimal::Compare(long long k) const {
+    if (intDigits.size() > kMaxExactDigits) return negative ? -1 : 1;
+    const long long whole = intDigits.empty() ? 0 : std::stoll(intDigits);
+    const bool hasFrac = !fracDigits.empty();
+    if (!negative) {
+        if (whole > k) return 1;
+        if (whole < k) return -1;
+        return hasFrac ? 1 : 0;
+    }
+    if (-whole < k) return -1;
+    if (-whole > k) return 1;
+    return hasFrac ? -1 : 0;
+}
+
+bool IsNumber(std::string_view text) { return Decimal::Parse(text).has_value(); }
+
+Whole16 ToWhole16(std::string_view text, int offset) {
+    const auto d = Decimal::Parse(text);
+    if (!d) return {Whole16::Status::NotANumber, 0};
+    if (d->intDigits.size() > kMaxExactDigits) return {Whole16::Status::OutOfRange, 0};
+    const long long whole = d->intDigits.empty() ? 0 : std::stoll(d->intDigits);
+    const Frac frac = Classify(d->fracDigits);
+    // Write value + offset as floor + fraction, then round.
+    long long floorPart = 0;
+    Frac rest = frac;
+    if (!d->negative || frac == Frac::Zero) {
+        floorPart = (d->negative ? -whole : whole) + offset;
+    } else {
+        floorPart = -whole - 1 + offset;
+        rest = Complement(frac);
+    }
+    const long long r = RoundHalfEven(floorPart, rest);
+    if (r < std::numeric_limits<int16_t>::min() || r > std::numeric_limits<int16_t>::max())
+        return {Whole16::Status::OutOfRange, 0};
+    return {Whole16::Status::Ok, static_cast<int16_t>(r)};
+}
+
+Whole16 RoundToWhole16(double v) {
+    if (!std::isfinite(v)) return {Whole16::Status::OutOfRange, 0};
+    const double fl = std::floor(v);
+    const double diff = v - fl;
+    double r = fl;
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(fl, 2.0) != 0.0)) r = fl + 1;
+    if (r < std::numeric_limits<int16_t>::min() || r > std::numeric_limits<int16_t>::max())
+        return {Whole16::Status::OutOfRange, 0};
+    return {Whole16::Status::Ok, static_cast<int16_t>(r)};
+}
+
+std::string Comparable(std::string_view text) {
+    bool valid = false;
+    const auto cs = FoldedTrimmed(text, valid);
+    if (!valid) return std::string(text);  // not UTF-8: compared byte for byte as it stands
+    std::string out;
+    for (char32_t c : cs) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::size_t Length(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++n) Decode(text, pos);
+    return n;
+}
+
+}  // namespace numtext

@@ -1,0 +1,98 @@
+#include "windows/Checks.h"
+
+#include "chart/clsTavo.h"
+#include "startup/NumericText.h"
+
+namespace {
+
+using numtext::Comparable;
+using numtext::Decimal;
+using numtext::Length;
+
+// Gives a one-character text a leading "0" when the other text of the pair
+// is of another length, so that 5 and 05 compare equal and 5 comes before 12.
+void PadPair(std::string& birth, std::string& shown) {
+    if (Length(birth) == Length(shown)) return;
+    if (Length(shown) == 1) shown = "0" + shown;
+    if (Length(birth) == 1) birth = "0" + birth;
+}
+
+bool Within(const Decimal& v, long long lo, long long hi) { return v.Compare(lo) >= 0 && v.Compare(hi) <= 0; }
+
+Refusal Redisplay(const char* message, Field focus) { return {message, "指定エラー", focus}; }
+
+}  // namespace
+
+std::optional<Refusal> CheckRedisplay(Module1& m, clsTavo& tavo, std::string_view nen, std::string_view tuki,
+                                      std::string_view hi) {
+    // Compared as texts, in the folded form so that like is compared with like.
+    const std::string shownYear = Comparable(nen);
+    const std::string birthYear = Comparable(m.kaku_nen);
+    std::string bm = Comparable(m.kaku_tuki), tm = Comparable(tuki);
+    std::string bd = Comparable(m.kaku_hi), td = Comparable(hi);
+    PadPair(bm, tm);
+    PadPair(bd, td);
+    const bool sameYear = shownYear == birthYear;
+
+    const auto year = numtext::ToWhole16(nen);
+    if (!Decimal::Parse(nen) || shownYear < birthYear || !year.ok())
+        return Redisplay("年が正しくありません。", Field::cmbnen);
+    const auto month = Decimal::Parse(tuki);
+    if (!month) return Redisplay("月が正しくありません。", Field::cmbtuki);
+    if (!Within(*month, 1, 12) || (sameYear && tm < bm)) return Redisplay("月が正しくありません。", Field::cmbtuki);
+    const auto day = Decimal::Parse(hi);
+    if (!day) return Redisplay("日が正しくありません。", Field::cmbhi);
+    if (!Within(*day, 1, 31)) return Redisplay("日が正しくありません。", Field::cmbhi);
+    if (sameYear && tm == bm && td < bd) return Redisplay("日が正しくありません。", Field::cmbhi);
+    const bool february = month->Compare(2) == 0;
+    if (february && day->Compare(29) > 0) return Redisplay("日が正しくありません。", Field::cmbhi);
+    if (february && day->Compare(29) == 0 && tavo.URUDOSI(year.value) != 1)
+        return Redisplay("日が正しくありません。", Field::cmbhi);
+
+    m.disp_nen = year.value;
+    m.disp_tuki = numtext::ToWhole16(tuki).value;
+    m.disp_hi = numtext::ToWhole16(hi).value;
+    return std::nullopt;
+}
+
+std::optional<Refusal> CheckBirthEntry(Module1& m, std::string_view nen, std::string_view tuki,
+                                       std::string_view hi) {
+    m.sei_nen = std::string(nen);
+    const auto year = Decimal::Parse(m.sei_nen);
+    if (!year || !Within(*year, 1900, m.now_nen))
+        return Refusal{"入力年が正しくありません。", "入力年エラー", Field::Combo1};
+
+    m.sei_tuki = std::string(tuki);
+    const auto month = Decimal::Parse(m.sei_tuki);
+    if (!month) return Refusal{"月を入力して下さい。", "未入力エラー", Field::Combo2};
+    if (!Within(*month, 1, 12)) return Refusal{"入力月が正しくありません。", "入力月エラー", Field::Combo2};
+
+    m.sei_hi = std::string(hi);
+    const auto day = Decimal::Parse(m.sei_hi);
+    if (!day) return Refusal{"日を入力して下さい。", "未入力エラー", Field::Combo3};
+    const bool shortMonth = month->Compare(4) == 0 || month->Compare(6) == 0 || month->Compare(9) == 0 ||
+                            month->Compare(11) == 0;
+    if (!Within(*day, 1, 31) || (shortMonth && day->Compare(30) > 0))
+        return Refusal{"入力日が正しくありません。", "入力日エラー", Field::Combo3};
+    if (month->Compare(2) == 0) {
+        ApplyLeapRule(numtext::ToWhole16(m.sei_nen).value, m.tuki_nissu(2));
+        if (day->Compare(m.tuki_nissu(2)) > 0)
+            return Refusal{"入力日が正しくありません。", "入力日エラー", Field::Combo3};
+    }
+    const bool thisYear = year->Compare(m.now_nen) == 0;
+    if (thisYear && month->Compare(m.now_tuki) > 0)
+        return Refusal{"入力月が正しくありません。", "入力月エラー", Field::Combo2};
+    if (thisYear && month->Compare(m.now_tuki) == 0 && day->Compare(m.now_hi) > 0)
+        return Refusal{"入力日が正しくありません。", "入力日エラー", Field::Combo3};
+    return std::nullopt;
+}
+
+void AcceptBirthEntry(Module1& m) {
+    m.sei_flg = 1;
+    m.kaku_nen = m.sei_nen;
+    m.kaku_tuki = m.sei_tuki;
+    m.kaku_hi = m.sei_hi;
+    m.disp_nen = m.now_nen;
+    m.disp_tuki = m.now_tuki;
+    m.disp_hi = m.now_hi;
+}
