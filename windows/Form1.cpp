@@ -1,0 +1,65 @@
+#include "windows/Form1.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+
+#include "windows/WindowKit.h"
+
+QString Form1::HelpText() {
+    static const char* const kLines[] = {
+        "【バイオリズム】とは、",
+        "人間の身体、感情、知性の規則的な周期のことです。",
+        "（通称ＰＳＩ学説とも呼ばれています）",
+        "グラフの上部に曲線があるときは高調期、",
+        "グラフの下部に曲線があるときは低調期と言われ、",
+        "高調期から低調期、低調期から高調期に変わるときが",
+        "要注意期（気をつけるとき）と言われています。",
+        "また、この３本の線が生まれたときと同じように",
+        "重なるときが最も注意すべきときと言われています。",
+        "最近の自分の状態をチェックしてみたいときに使用して下さい。",
+        "【使用方法】",
+        "１．メニューからあなたの生年月日を入力して下さい。",
+        "２．バイオリズムが表示されますので、",
+        "　　現在の状態を確認してみて下さい。",
+        "　　青い線が身体、赤い線が感情、緑の線が知性です。",
+        "　　参考までに生まれてから現在までの日数も表示されます。",
+        "３．現在日を過去や未来に変更したいときは、",
+        "　　下にある日付を修正して「再表示」ボタンを押してください。",
+    };
+    QString text;
+    int line = 0;
+    for (const char* l : kLines) {
+        if (line > 0) text += QStringLiteral("\r\n");
+        if (line == 10) text += QStringLiteral("\r\n");  // an empty line before the instructions
+        text += QString::fromUtf8(l);
+        ++line;
+    }
+    return text;
+}
+
+Form1::Form1() : QDialog(nullptr) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("操作説明"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    resize(Px(5565), Px(4725));
+
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setText(HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAutoFillBackground(true);
+    QPalette white = label->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    label->setPalette(white);
+    PlaceInTwips(label, {240, 240, 5055, 3615});
+
+    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    close->setObjectName(QStringLiteral("Command1"));
+    PlaceInTwips(close, {1920, 4080, 1455, 495});
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    close->setFocus();
+    CentreOnScreen(this);
+}

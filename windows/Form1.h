@@ -1,0 +1,13 @@
+// The help window: what a biorhythm is and how to use the program.
+#pragma once
+
+#include <QDialog>
+
+class Form1 : public QDialog {
+    Q_OBJECT
+public:
+    Form1();
+
+    // The help text, lines joined with "\r\n".
+    static QString HelpText();
+};
