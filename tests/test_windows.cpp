@@ -1,0 +1,443 @@
+// The three windows, driven as a user would: keys, clicks and list picks.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <chrono>
+#include <memory>
+
+#include "chart/ImageSurface.h"
+#include "startup/Module1.h"
+#include "windows/DateCombo.h"
+#include "windows/Form1.h"
+#include "windows/PictureBox.h"
+#include "windows/WindowKit.h"
+#include "windows/frmtavo.h"
+#include "windows/frmtavoin.h"
+
+using namespace std::chrono;
+
+namespace {
+
+struct Box {
+    QString message, title;
+};
+
+template <class T>
+T* Child(QWidget* parent, const char* name) {
+    T* w = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no child %s", name);
+    return w;
+}
+
+}  // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Module1> m;
+    std::unique_ptr<frmtavo> w;
+    QList<Box> boxes;
+
+    void Start(year_month_day today = 2026y / December / 22) {
+        w.reset();
+        m = std::make_unique<Module1>();
+        boxes.clear();
+        Main(*m, today, [this] {
+            w = std::make_unique<frmtavo>(*m, 15360);  // a 1024-pixel-wide screen
+            w->show();
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    DateCombo* Field(const char* name) { return Child<DateCombo>(w.get(), name); }
+    QPushButton* Cmddisp() { return Child<QPushButton>(w.get(), "cmddisp"); }
+    QLabel* Total() { return Child<QLabel>(w.get(), "lbltotal"); }
+    using Date = std::tuple<int, int, int>;
+    Date Displayed() const { return {m->disp_nen, m->disp_tuki, m->disp_hi}; }
+    QImage Chart() { return Child<PictureBox>(w.get(), "pictavo")->Surface().Image().copy(); }
+
+    // Fills the birth-date dialog and presses OK; true when it was accepted.
+    bool EnterBirth(const QString& y, const QString& mo, const QString& d) {
+        frmtavoin dialog(*m, *w);
+        dialog.show();
+        Child<DateCombo>(&dialog, "Combo1")->SetText(y);
+        Child<DateCombo>(&dialog, "Combo2")->SetText(mo);
+        Child<DateCombo>(&dialog, "Combo3")->SetText(d);
+        Child<QPushButton>(&dialog, "cmdok")->click();
+        return dialog.result() == QDialog::Accepted;
+    }
+    void SetFields(const QString& y, const QString& mo, const QString& d) {
+        Field("cmbnen")->SetText(y);
+        Field("cmbtuki")->SetText(mo);
+        Field("cmbhi")->SetText(d);
+    }
+    // Picks an item from a field's list with the mouse.
+    void Pick(DateCombo* combo, const QString& item) {
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        const QModelIndex index = view->model()->index(combo->findText(item), 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+private slots:
+    void initTestCase() {
+        RegisterJapaneseFonts();
+        SetErrorBoxHandler([this](QWidget*, const QString& message, const QString& title) {
+            boxes.append({message, title});
+        });
+    }
+    void init() { Start(); }
+    void cleanup() {
+        w.reset();
+        m.reset();
+    }
+
+    void loadLaysOutTheWindowFromTheScreenWidth() {
+        QCOMPARE(w->property("twipsWidth").toInt(), 13920);
+        QCOMPARE(w->frameGeometry().width(), 928);  // the frame included
+        QCOMPARE(TwipsOf(Child<PictureBox>(w.get(), "pictavo")).width(), 13520);
+        QCOMPARE(m->hyoji_su, int16_t{49});
+        QCOMPARE(m->pai, 3.14159f);
+        QCOMPARE(m->furihaba, (169 - 4) * 15 / 4.0);  // a quarter of the sunken interior
+        const std::pair<const char*, int> lefts[] = {
+            {"lblcom1", 240}, {"lblcom2", 2050}, {"lblcom3", 3860}, {"lbltotal", 5670}, {"cmddisp", 6670}};
+        for (auto [name, left] : lefts) QCOMPARE(TwipsOf(Child<QWidget>(w.get(), name)).x(), left);
+        QCOMPARE(TwipsOf(Total()).y(), 3000);
+        QCOMPARE(TwipsOf(Cmddisp()).y(), 3600);
+        QCOMPARE(w->windowTitle(), QStringLiteral("pemuのバイオリズム(Ver1.00)"));
+        QVERIFY(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+    }
+
+    void loadFillsFieldsAndLocksThem() {
+        const std::tuple<const char*, const char*, const char*, const char*, int> fields[] = {
+            {"cmbnen", "2026", "2016", "2036", 21}, {"cmbtuki", "12", "1", "12", 12}, {"cmbhi", "22", "1", "31", 31}};
+        for (auto [name, text, first, last, count] : fields) {
+            DateCombo* f = Field(name);
+            QCOMPARE(f->Text(), QString::fromUtf8(text));
+            QCOMPARE(f->count(), count);
+            QCOMPARE(f->itemText(0), QString::fromUtf8(first));
+            QCOMPARE(f->itemText(count - 1), QString::fromUtf8(last));
+            QVERIFY(!f->isEnabled());
+        }
+        QVERIFY(!Cmddisp()->isEnabled());
+        QCOMPARE(Total()->text(), QString());
+        QCOMPARE(m->koyomi_nissu, m->tuki_nissu);
+        QCOMPARE(m->hyoji_nissu, m->tuki_nissu);
+        QVERIFY(Displayed() == (Date{2026, 12, 22}));
+        QCOMPARE(QApplication::focusWidget(), Child<QWidget>(w.get(), "pictavo"));
+    }
+
+    void menuHasItsItemsAndCtrlX() {
+        QMenu* file = Child<QMenu>(w.get(), "mnu_file");
+        QCOMPARE(file->title(), QStringLiteral("ﾌｧｲﾙ(&F)"));
+        QStringList texts;
+        for (QAction* a : file->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(texts, (QStringList{"生年月日の入力(&S)", "操作説明(&T)", "-", "終了(&X)"}));
+        QCOMPARE(file->actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    }
+
+    void ctrlXEndsTheProgramFromADateField() {
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        DateCombo* nen = Field("cmbnen");
+        nen->setFocus();
+        QTRY_VERIFY(nen->hasFocus());
+        nen->lineEdit()->selectAll();
+        QTest::keyClick(nen, Qt::Key_X, Qt::ControlModifier);
+        QTRY_VERIFY(!w->isVisible());
+        QVERIFY(!m->tavo);                        // the chart object was released
+        QCOMPARE(nen->Text(), QStringLiteral("2026"));  // and nothing was cut
+    }
+
+    void helpTextIsExact() {
+        const QString expected = QString::fromUtf8(
+            "【バイオリズム】とは、\r\n"
+            "人間の身体、感情、知性の規則的な周期のことです。\r\n"
+            "（通称ＰＳＩ学説とも呼ばれています）\r\n"
+            "グラフの上部に曲線があるときは高調期、\r\n"
+            "グラフの下部に曲線があるときは低調期と言われ、\r\n"
+            "高調期から低調期、低調期から高調期に変わるときが\r\n"
+            "要注意期（気をつけるとき）と言われています。\r\n"
+            "また、この３本の線が生まれたときと同じように\r\n"
+            "重なるときが最も注意すべきときと言われています。\r\n"
+            "最近の自分の状態をチェックしてみたいときに使用して下さい。\r\n"
+            "\r\n"
+            "【使用方法】\r\n"
+            "１．メニューからあなたの生年月日を入力して下さい。\r\n"
+            "２．バイオリズムが表示されますので、\r\n"
+            "\u3000\u3000現在の状態を確認してみて下さい。\r\n"
+            "\u3000\u3000青い線が身体、赤い線が感情、緑の線が知性です。\r\n"
+            "\u3000\u3000参考までに生まれてから現在までの日数も表示されます。\r\n"
+            "３．現在日を過去や未来に変更したいときは、\r\n"
+            "\u3000\u3000下にある日付を修正して「再表示」ボタンを押してください。");
+        QCOMPARE(Form1::HelpText().toUtf8(), expected.toUtf8());
+        QCOMPARE(Form1::HelpText().count(QStringLiteral("\r\n")), 18);
+    }
+
+    void helpWindowOpensModallyAndCloses() {
+        for (int opening = 0; opening < 2; ++opening) {
+            QString shown;
+            QTimer::singleShot(0, this, [&] {
+                auto* help = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(help);
+                QCOMPARE(help->windowTitle(), QStringLiteral("操作説明"));
+                QCOMPARE(help->focusWidget()->objectName(), QStringLiteral("Command1"));
+                shown = Child<QLabel>(help, "Label1")->text();
+                Child<QPushButton>(help, "Command1")->click();
+            });
+            w->mnu_setu_Click();  // returns once the window has closed
+            QCOMPARE(shown, Form1::HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        }
+    }
+
+    void enterAtOnceAcceptsThePrefilledDate() {
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("誕生日の入力"));
+            QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+            QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("cmdok"));
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        });
+        w->mnu_sei_Click();
+        QCOMPARE(m->sei_flg, 1);
+        QCOMPARE(Total()->text(), QStringLiteral("2026年12月22日に生まれて、2026年12月22日まで0日になります。"));
+        for (const char* f : {"cmbnen", "cmbtuki", "cmbhi"}) QVERIFY(Field(f)->isEnabled());
+        QVERIFY(!Cmddisp()->isEnabled());  // the fields already showed today
+    }
+
+    void escapeCancelsTheDialog() {
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = QApplication::activeModalWidget();
+            Child<DateCombo>(dialog, "Combo1")->setFocus();
+            QTest::keyClick(Child<DateCombo>(dialog, "Combo1"), Qt::Key_Escape);
+        });
+        w->mnu_sei_Click();
+        QCOMPARE(m->sei_flg, 0);
+        QCOMPARE(Total()->text(), QString());
+    }
+
+    void birthEntryChecks_data() {
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QString>("mo");
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("focus");
+        const QString year = "入力年が正しくありません。", yearT = "入力年エラー";
+        const QString month = "入力月が正しくありません。", monthT = "入力月エラー";
+        const QString day = "入力日が正しくありません。", dayT = "入力日エラー";
+        // today is 2026-06-15 here
+        QTest::newRow("1 year before 1900") << "1899" << "1" << "1" << year << yearT << "Combo1";
+        QTest::newRow("1 next year") << "2027" << "1" << "1" << year << yearT << "Combo1";
+        QTest::newRow("1 year not a number") << "abc" << "1" << "1" << year << yearT << "Combo1";
+        QTest::newRow("2 month empty") << "1990" << "" << "1" << "月を入力して下さい。" << "未入力エラー" << "Combo2";
+        QTest::newRow("3 month 13") << "1990" << "13" << "1" << month << monthT << "Combo2";
+        QTest::newRow("3 month 0") << "1990" << "0" << "1" << month << monthT << "Combo2";
+        QTest::newRow("4 day empty") << "1990" << "5" << "" << "日を入力して下さい。" << "未入力エラー" << "Combo3";
+        QTest::newRow("5 day 32") << "1990" << "5" << "32" << day << dayT << "Combo3";
+        QTest::newRow("5 April 31") << "2001" << "4" << "31" << day << dayT << "Combo3";
+        QTest::newRow("6 1900-02-29") << "1900" << "2" << "29" << day << dayT << "Combo3";
+        QTest::newRow("6 2001-02-29") << "2001" << "2" << "29" << day << dayT << "Combo3";
+        QTest::newRow("7 later month this year") << "2026" << "7" << "1" << month << monthT << "Combo2";
+        QTest::newRow("8 later day this month") << "2026" << "6" << "16" << day << dayT << "Combo3";
+        QTest::newRow("today") << "2026" << "6" << "15" << "" << "" << "";
+        QTest::newRow("2000-02-29") << "2000" << "2" << "29" << "" << "" << "";
+        QTest::newRow("1900-01-01") << "1900" << "1" << "1" << "" << "" << "";
+        QTest::newRow("full-width digits") << "１９９０" << "５" << "１２" << "" << "" << "";
+    }
+    void birthEntryChecks() {
+        QFETCH(QString, y);
+        QFETCH(QString, mo);
+        QFETCH(QString, d);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, focus);
+        Start(2026y / June / 15);
+        const QImage before = Chart();
+        frmtavoin dialog(*m, *w);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        Child<DateCombo>(&dialog, "Combo1")->SetText(y);
+        Child<DateCombo>(&dialog, "Combo2")->SetText(mo);
+        Child<DateCombo>(&dialog, "Combo3")->SetText(d);
+        Child<QPushButton>(&dialog, "cmdok")->click();
+        if (message.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(m->sei_flg, 1);
+            QVERIFY(Total()->text().startsWith(y + "年" + mo + "月" + d + "日に生まれて、2026年6月15日まで"));
+            QVERIFY(Chart() != before);
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].message, message);
+        QCOMPARE(boxes[0].title, title);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(m->sei_flg, 0);
+        QCOMPARE(Chart(), before);
+        QCOMPARE(Total()->text(), QString());
+        QVERIFY(!Field("cmbnen")->isEnabled());
+    }
+
+    void redisplayChecks_data() {
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QString>("mo");
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<QString>("message");  // empty: accepted
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("shown");    // the displayed date as the sentence gives it
+        const QString year = "年が正しくありません。", month = "月が正しくありません。", day = "日が正しくありません。";
+        // born 1990-05-12
+        QTest::newRow("1 year before birth") << "1989" << "12" << "31" << year << "cmbnen" << "";
+        QTest::newRow("1 year not a number") << "x" << "1" << "1" << year << "cmbnen" << "";
+        QTest::newRow("1 10000 sorts below 1990") << "10000" << "1" << "1" << year << "cmbnen" << "";
+        QTest::newRow("1 99999 beyond 16 bits") << "99999" << "1" << "1" << year << "cmbnen" << "";
+        QTest::newRow("2 month not a number") << "2014" << "" << "1" << month << "cmbtuki" << "";
+        QTest::newRow("3 month 12.4") << "2014" << "12.4" << "1" << month << "cmbtuki" << "";
+        QTest::newRow("3 month before birth") << "1990" << "4" << "30" << month << "cmbtuki" << "";
+        QTest::newRow("4 day not a number") << "2014" << "3" << "abc" << day << "cmbhi" << "";
+        QTest::newRow("5 day 0") << "2014" << "3" << "0" << day << "cmbhi" << "";
+        QTest::newRow("5 day 32") << "2014" << "3" << "32" << day << "cmbhi" << "";
+        QTest::newRow("6 day before birth") << "1990" << "5" << "11" << day << "cmbhi" << "";
+        QTest::newRow("6 05 equals 5") << "1990" << "05" << "11" << day << "cmbhi" << "";
+        QTest::newRow("7 February 30") << "2000" << "2" << "30" << day << "cmbhi" << "";
+        QTest::newRow("8 2100-02-29") << "2100" << "2" << "29" << day << "cmbhi" << "";
+        QTest::newRow("the worked example") << "2014" << "3" << "15" << "" << "" << "2014年3月15日まで8708日";
+        QTest::newRow("the birth date itself") << "1990" << "5" << "12" << "" << "" << "1990年5月12日まで0日";
+        QTest::newRow("999 sorts above 1990") << "999" << "1" << "1" << "" << "" << "999年1月1日まで";
+        QTest::newRow("11.6 is December") << "2014" << "11.6" << "1" << "" << "" << "2014年12月1日まで";
+        QTest::newRow("2000-02-29") << "2000" << "2" << "29" << "" << "" << "2000年2月29日まで";
+        QTest::newRow("April 31") << "2014" << "4" << "31" << "" << "" << "2014年4月31日まで";
+        QTest::newRow("1.6 skips the February tests") << "2014" << "1.6" << "30" << "" << "" << "2014年2月30日まで";
+        QTest::newRow("28.6 in February") << "2023" << "2" << "28.6" << "" << "" << "2023年2月29日まで";
+        QTest::newRow("full-width year") << "２０１４" << "３" << "１５" << "" << "" << "2014年3月15日まで8708日";
+    }
+    void redisplayChecks() {
+        QFETCH(QString, y);
+        QFETCH(QString, mo);
+        QFETCH(QString, d);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, shown);
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        SetFields(y, mo, d);
+        const QImage before = Chart();
+        const QString sentence = Total()->text();
+        const Date disp = Displayed();
+        QTest::mouseClick(Cmddisp(), Qt::LeftButton);
+        if (message.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+            QVERIFY2(Total()->text().contains(shown), qPrintable(Total()->text()));
+            QVERIFY(Cmddisp()->isEnabled());
+            QCOMPARE(Field("cmbnen")->Text(), y);  // the fields keep their texts
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].message, message);
+        QCOMPARE(boxes[0].title, QStringLiteral("指定エラー"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(Displayed() == disp);
+        QCOMPARE(Chart(), before);
+        QCOMPARE(Total()->text(), sentence);
+        QCOMPARE(Field("cmbnen")->Text(), y);
+        QCOMPARE(Field("cmbtuki")->Text(), mo);
+        QCOMPARE(Field("cmbhi")->Text(), d);
+    }
+
+    void redrawIsRepeatable() {
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        SetFields("2014", "3", "15");
+        Cmddisp()->click();
+        const QImage first = Chart();
+        Cmddisp()->click();
+        QCOMPARE(Chart(), first);
+    }
+
+    void refusedEntryLeavesTheChartOnTheAcceptedBirthDate() {
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        QVERIFY(!EnterBirth("1985", "13", "3"));  // refused at the month: the day is never reached
+        QCOMPARE(boxes.size(), 1);
+        {   // Cancel, then reopen: the texts the refused OK reached are shown
+            frmtavoin dialog(*m, *w);
+            QCOMPARE(Child<DateCombo>(&dialog, "Combo1")->Text(), QStringLiteral("1985"));
+            QCOMPARE(Child<DateCombo>(&dialog, "Combo2")->Text(), QStringLiteral("13"));
+            QCOMPARE(Child<DateCombo>(&dialog, "Combo3")->Text(), QStringLiteral("12"));
+            Child<QPushButton>(&dialog, "cmdcan")->click();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+        SetFields("2014", "3", "15");
+        Cmddisp()->click();
+        QCOMPARE(Total()->text(), QStringLiteral("1990年5月12日に生まれて、2014年3月15日まで8708日になります。"));
+        SetFields("1990", "5", "11");  // still checked against 1990-05-12
+        Cmddisp()->click();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].message, QStringLiteral("日が正しくありません。"));
+    }
+
+    void cmddispFollowsEditsAndPicks() {
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        QVERIFY(!Cmddisp()->isEnabled());
+        DateCombo* tuki = Field("cmbtuki");
+        Pick(tuki, "12");  // the month already displayed
+        QVERIFY(!Cmddisp()->isEnabled());
+        QSignalSpy changes(tuki, &DateCombo::Change), clicks(tuki, &DateCombo::Click);
+        Pick(tuki, "3");
+        QVERIFY(Cmddisp()->isEnabled());
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(changes.count(), 0);  // a pick is a Click only
+        QCOMPARE(tuki->Text(), QStringLiteral("3"));
+        QCOMPARE(tuki->count(), 12);
+
+        Start();
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        tuki = Field("cmbtuki");
+        tuki->setFocus();
+        tuki->lineEdit()->selectAll();
+        QTest::keyClicks(tuki, "12");  // typing the same value counts as an edit
+        QVERIFY(Cmddisp()->isEnabled());
+    }
+
+    void entryWhileFieldsShowAnotherDateEnablesCmddisp() {
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        SetFields("2014", "3", "15");
+        Cmddisp()->click();
+        QVERIFY(EnterBirth("1991", "6", "1"));
+        QCOMPARE(Field("cmbnen")->Text(), QStringLiteral("2026"));
+        QCOMPARE(Field("cmbhi")->Text(), QStringLiteral("22"));
+        QVERIFY(Cmddisp()->isEnabled());
+        QVERIFY(Displayed() == (Date{2026, 12, 22}));
+    }
+
+    void enterInADateFieldRedisplays() {
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        DateCombo* hi = Field("cmbhi");
+        SetFields("2014", "3", "15");
+        hi->setFocus();
+        QTRY_VERIFY(hi->hasFocus());
+        QTest::keyClick(hi, Qt::Key_Return);
+        QCOMPARE(Total()->text(), QStringLiteral("1990年5月12日に生まれて、2014年3月15日まで8708日になります。"));
+        QCOMPARE(hi->count(), 31);  // Enter adds nothing to the list
+        hi->lineEdit()->setText(QStringLiteral("99"));
+        QTest::keyClick(hi, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(hi->count(), 31);
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "test_windows.moc"
