@@ -7,8 +7,8 @@ JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages the build, the program and the tests need.
-PACKAGES := cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev \
-            fonts-ipafont-gothic xvfb xauth xdotool
+PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
+            libgtest-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth xdotool
 
 .PHONY: deps build run test bench clean
 

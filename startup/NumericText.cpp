@@ -121,17 +121,20 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
 }
 
 int Decimal::Compare(long long k) const {
-    if (intDigits.size() > kMaxExactDigits) return negative ? -1 : 1;
-    const long long whole = intDigits.empty() ? 0 : std::stoll(intDigits);
-    const bool hasFrac = !fracDigits.empty();
-    if (!negative) {
-        if (whole > k) return 1;
-        if (whole < k) return -1;
-        return hasFrac ? 1 : 0;
-    }
-    if (-whole < k) return -1;
-    if (-whole > k) return 1;
-    return hasFrac ? -1 : 0;
+    // Signs first, then the magnitudes as digit strings (both without leading
+    // zeros), so that no digit count is too large to compare exactly.
+    const int sign = intDigits.empty() && fracDigits.empty() ? 0 : negative ? -1 : 1;
+    const int kSign = (k > 0) - (k < 0);
+    if (sign != kSign) return sign < kSign ? -1 : 1;
+    if (sign == 0) return 0;
+    const unsigned long long kMagnitude =
+        k < 0 ? 0ULL - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
+    const std::string kDigits = std::to_string(kMagnitude);
+    int magnitude = 0;
+    if (intDigits.size() != kDigits.size()) magnitude = intDigits.size() < kDigits.size() ? -1 : 1;
+    else if (const int c = intDigits.compare(kDigits); c != 0) magnitude = c < 0 ? -1 : 1;
+    else magnitude = fracDigits.empty() ? 0 : 1;
+    return sign * magnitude;
 }
 
 bool IsNumber(std::string_view text) { return Decimal::Parse(text).has_value(); }

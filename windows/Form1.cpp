@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStringList>
+#include <algorithm>
 
 #include "windows/WindowKit.h"
 
@@ -46,7 +48,8 @@ Form1::Form1() : QDialog(nullptr) {
     setWindowModality(Qt::ApplicationModal);
     resize(Px(5565), Px(4725));
 
-    auto* label = new QLabel(this);
+    label_ = new QLabel(this);
+    auto* label = label_;
     label->setObjectName(QStringLiteral("Label1"));
     label->setText(HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -56,10 +59,35 @@ Form1::Form1() : QDialog(nullptr) {
     label->setPalette(white);
     PlaceInTwips(label, {240, 240, 5055, 3615});
 
-    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    close_ = new QPushButton(QStringLiteral("閉じる"), this);
+    auto* close = close_;
     close->setObjectName(QStringLiteral("Command1"));
     PlaceInTwips(close, {1920, 4080, 1455, 495});
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     close->setFocus();
+
+    // The window opens at its designed size, or larger where the text in
+    // this font needs more room, and never gets smaller than that.
+    label->setMargin(Px(60));
+    const QSize text = label->sizeHint();
+    const QRect designed = label->geometry();
+    const int growW = std::max(0, text.width() - designed.width());
+    const int growH = std::max(0, text.height() - designed.height());
+    const QSize size(Px(5565) + growW, Px(4725) + growH);
+    setMinimumSize(size);
+    resize(size);
     CentreOnScreen(this);
+}
+
+void Form1::resizeEvent(QResizeEvent* e) {
+    // The text fills the window but for its margins; the button stays
+    // centred under it.
+    QDialog::resizeEvent(e);
+    const int margin = Px(240);
+    const int gap = Px(4080 - 3855);
+    const int bottom = Px(4725 - 4575);
+    const QSize button = close_->size();
+    const int buttonTop = height() - bottom - button.height();
+    label_->setGeometry(margin, margin, width() - 2 * margin, buttonTop - gap - margin);
+    close_->move((width() - button.width()) / 2, buttonTop);
 }

@@ -10,4 +10,11 @@ public:
 
     // The help text, lines joined with "\r\n".
     static QString HelpText();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    class QLabel* label_ = nullptr;
+    class QPushButton* close_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
 #include "windows/PictureBox.h"
+#include "windows/TaskBar.h"
 #include "windows/WindowKit.h"
 #include "windows/frmtavoin.h"
 
@@ -57,6 +58,7 @@ frmtavo::frmtavo(Module1& m, std::optional<int> screenWidthTwips) : QMainWindow(
                    Qt::WindowCloseButtonHint);
     BuildControls();
     BuildMenu();
+    KeepOutOfTaskBar(this);
     const int screenTwips = screenWidthTwips.value_or(screen() ? screen()->geometry().width() * kTwips : 15360);
     Form_Load(screenTwips);
 }
@@ -257,6 +259,7 @@ void frmtavo::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (placed_) return;
     placed_ = true;
+    KeepOutOfTaskBar(this);
     const int frame = frameGeometry().width() - geometry().width();
     if (frame > 0) client_->setFixedWidth(Px(outerWidthTwips_) - frame);
     CentreOnScreen(this);

@@ -1,0 +1,8 @@
+// Keeping a top-level window off the desktop's task bar.
+#pragma once
+
+class QWidget;
+
+// Asks the window manager not to list the window in the task bar (and the
+// pager). Does nothing on platforms without such a hint.
+void KeepOutOfTaskBar(QWidget* window);
