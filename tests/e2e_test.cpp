@@ -1,0 +1,683 @@
+// End-to-end run of the built program in a real X display.
+//
+// The program is started as a separate process and driven only by keystrokes
+// (xdotool), the way a user would: menu → birth-date dialog → 1990-05-12 →
+// Enter; then the main window's date fields → 2014-03-15 → Enter (再表示);
+// finally Ctrl+X from a date field. What the program drew is read back from a
+// screenshot of the whole screen and compared, pixel by pixel at the curve
+// vertices, with the chart the drawing rules give for those dates.
+//
+// Run it under an X server with a 1024 × 768 × 24 screen (CTest does so with
+// xvfb-run). No window manager is expected, so keyboard focus is handed to
+// each window explicitly.
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef PROGRAM_PATH
+#error "PROGRAM_PATH must name the built program"
+#endif
+#ifndef ARTEFACT_DIR
+#error "ARTEFACT_DIR must name the directory for screenshots"
+#endif
+
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+// ---------------------------------------------------------------------------
+// Chart geometry and the curves, as the program draws them on a 1024-px screen.
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kInteriorWidthPx = 897;   // pictavo 901 px wide, 2-px sunken border each side
+constexpr int kInteriorHeightPx = 165;
+constexpr float kScaleWidth = kInteriorWidthPx * kTwipsPerPixel;    // W, twips
+constexpr float kScaleHeight = kInteriorHeightPx * kTwipsPerPixel;  // H, twips
+constexpr int kHyojiSu = 49;                                       // days shown
+constexpr float kPai = 3.14159f;                                   // the chart's pi
+
+// The day strip and the month labels (the 8th and 9th text lines).
+constexpr double kTextTopPx = 84;
+constexpr double kTextBottomPx = 108;
+// How far a sampled vertex must keep from everything else drawn.
+constexpr double kClearancePx = 4;
+// How far from the computed vertex the curve's pixel may lie.
+constexpr int kSearchRadiusPx = 2;
+// Checked vertices that each curve must at least offer.
+constexpr int kMinCheckedPerCurve = 12;
+
+struct Rhythm {
+    const char* name;
+    int period;
+    QRgb colour;
+};
+const Rhythm kRhythms[] = {
+    {"physical (23 days)", 23, qRgb(0, 0, 128)},
+    {"emotional (28 days)", 28, qRgb(128, 0, 0)},
+    {"intellectual (33 days)", 33, qRgb(0, 128, 0)},
+};
+
+struct PointPx {
+    double x, y;
+};
+
+// One curve in interior pixels: the opening point (the PSet at x = 1) followed
+// by the 73 vertices n = 0, 5, …, 360.
+struct Curve {
+    PointPx start;
+    std::vector<PointPx> vertices;
+    std::vector<int> n;
+};
+
+Curve CurveFor(int32_t total, int period) {
+    const double a = static_cast<double>(kScaleHeight) / 4;  // furihaba
+    const auto r = static_cast<int16_t>(total % period - 1);
+    const double isou = static_cast<double>(static_cast<int16_t>(r * 360)) / period;
+    const double kizami = static_cast<double>(kHyojiSu + 1) / period;
+    Curve c;
+    const double theta0 = kPai * isou / 180;
+    c.start = {1.0 / kTwipsPerPixel, (a + (a - a * std::sin(theta0))) / kTwipsPerPixel};
+    for (int n = 0; n <= 360; n += 5) {
+        const double theta = (n * kizami + isou) * kPai / 180;
+        const double y = 2 * a - a * std::sin(theta);
+        const float x = static_cast<float>(n) * kScaleWidth / 360.0f;
+        c.vertices.push_back({x / kTwipsPerPixel, y / kTwipsPerPixel});
+        c.n.push_back(n);
+    }
+    return c;
+}
+
+double DistanceToSegment(PointPx p, PointPx a, PointPx b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 == 0 ? 0 : ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+double DistanceToCurve(PointPx p, const Curve& c) {
+    double best = std::hypot(p.x - c.start.x, p.y - c.start.y);
+    PointPx prev = c.start;
+    for (const PointPx& v : c.vertices) {
+        best = std::min(best, DistanceToSegment(p, prev, v));
+        prev = v;
+    }
+    return best;
+}
+
+struct Sample {
+    int n;
+    PointPx at;
+};
+
+// The vertices of curve `which` that stand clear of the axis, the text lines,
+// the chart's edges and the other two curves, so that the pixel found near
+// each of them can only be this curve's.
+std::vector<Sample> CheckableVertices(const std::vector<Curve>& curves, size_t which) {
+    const double axis = kScaleHeight / 2 / kTwipsPerPixel;
+    std::vector<Sample> out;
+    const Curve& c = curves[which];
+    for (size_t k = 0; k < c.vertices.size(); ++k) {
+        const PointPx v = c.vertices[k];
+        if (v.x < kSearchRadiusPx || v.x > kInteriorWidthPx - 1 - kSearchRadiusPx) continue;
+        if (std::abs(v.y - axis) < kClearancePx) continue;
+        if (v.y > kTextTopPx - kClearancePx && v.y < kTextBottomPx + kClearancePx) continue;
+        bool clear = true;
+        for (size_t o = 0; o < curves.size() && clear; ++o)
+            if (o != which && DistanceToCurve(v, curves[o]) < kClearancePx) clear = false;
+        if (clear) out.push_back({c.n[k], v});
+    }
+    return out;
+}
+
+std::vector<Curve> CurvesFor(int32_t total) {
+    std::vector<Curve> curves;
+    for (const Rhythm& r : kRhythms) curves.push_back(CurveFor(total, r.period));
+    return curves;
+}
+
+// ---------------------------------------------------------------------------
+// Reading the screenshot.
+
+QRgb Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xffffff; }
+bool IsBlack(QRgb c) { return c == 0; }
+bool IsWhite(QRgb c) { return c == 0xffffff; }
+bool IsCurveColour(QRgb c) {
+    for (const Rhythm& r : kRhythms)
+        if ((r.colour & 0xffffff) == c) return true;
+    return false;
+}
+
+std::string Hex(QRgb c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(c & 0xffffff));
+    return buf;
+}
+
+// Where the chart's white interior lies on the screen.
+struct ChartFrame {
+    int left = 0, top = 0;  // screen coordinates of the interior's top left pixel
+    int axisRow = 0;        // screen row of the axis
+    int width = 0, height = 0;
+};
+
+// Finds the chart interior inside `area` (the main window). The axis is the
+// row with the most pure black pixels; the curves cross it, so its extent is
+// the longest run of black-or-curve-coloured pixels in that row. The interior
+// starts where the axis starts; top and bottom are found by walking from the
+// axis to the border, over white and curve pixels only.
+std::optional<ChartFrame> LocateChart(const QImage& img, const QRect& area, std::string& why) {
+    const QRect r = area.intersected(img.rect());
+    int bestRow = -1, bestCount = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int count = 0;
+        for (int x = r.left(); x <= r.right(); ++x) count += IsBlack(Rgb(img, x, y));
+        if (count > bestCount) { bestCount = count; bestRow = y; }
+    }
+    if (bestRow < 0 || bestCount < kInteriorWidthPx / 2) {
+        why = "no axis: the blackest row of the window has " + std::to_string(bestCount) + " black pixels";
+        return std::nullopt;
+    }
+    int runStart = -1, runLen = 0, runBlack = 0;
+    for (int x = r.left(); x <= r.right();) {
+        if (!IsBlack(Rgb(img, x, bestRow))) { ++x; continue; }
+        int end = x, black = 0;
+        while (end <= r.right() && (IsBlack(Rgb(img, end, bestRow)) || IsCurveColour(Rgb(img, end, bestRow)))) {
+            black += IsBlack(Rgb(img, end, bestRow));
+            ++end;
+        }
+        while (end > x && !IsBlack(Rgb(img, end - 1, bestRow))) --end;  // the axis ends in black
+        if (end - x > runLen) { runStart = x; runLen = end - x; runBlack = black; }
+        x = std::max(end, x + 1);
+    }
+    ChartFrame f;
+    f.left = runStart;
+    f.width = runLen;
+    f.axisRow = bestRow;
+    if (std::abs(runLen - kInteriorWidthPx) > 1 || runBlack < runLen * 9 / 10) {
+        std::ostringstream s;
+        s << "axis row y=" << bestRow << " runs from x=" << runStart << " for " << runLen << " px (" << runBlack
+          << " black), expected " << kInteriorWidthPx << "±1 px";
+        why = s.str();
+        return std::nullopt;
+    }
+    const int column = f.left + 3;  // away from the ticks
+    int y = f.axisRow - 3;
+    while (y > r.top() && (IsWhite(Rgb(img, column, y)) || IsCurveColour(Rgb(img, column, y)))) --y;
+    f.top = y + 1;
+    y = f.top + static_cast<int>(kTextBottomPx) + 6;
+    while (y < r.bottom() && (IsWhite(Rgb(img, column, y)) || IsCurveColour(Rgb(img, column, y)))) ++y;
+    f.height = y - f.top;
+    const int axisOffset = f.axisRow - f.top;
+    if (axisOffset < 81 || axisOffset > 84 || std::abs(f.height - kInteriorHeightPx) > 1) {
+        std::ostringstream s;
+        s << "interior at x=" << f.left << " top=" << f.top << " height=" << f.height << " (expected "
+          << kInteriorHeightPx << "), axis " << axisOffset << " px below the top (expected about 82)";
+        why = s.str();
+        return std::nullopt;
+    }
+    return f;
+}
+
+// Whether a pixel of exactly `colour` lies within the search radius of `p`.
+bool ColourNear(const QImage& img, const ChartFrame& f, PointPx p, QRgb colour, std::set<QRgb>* seen = nullptr) {
+    const int cx = f.left + static_cast<int>(std::floor(p.x));
+    const int cy = f.top + static_cast<int>(std::floor(p.y));
+    bool found = false;
+    for (int y = cy - kSearchRadiusPx; y <= cy + kSearchRadiusPx; ++y)
+        for (int x = cx - kSearchRadiusPx; x <= cx + kSearchRadiusPx; ++x) {
+            if (!img.valid(x, y)) continue;
+            const QRgb c = Rgb(img, x, y);
+            if (seen) seen->insert(c);
+            if (c == (colour & 0xffffff)) found = true;
+        }
+    return found;
+}
+
+struct CurveCheck {
+    int checked = 0;
+    int matched = 0;
+    std::vector<std::string> misses;  // described, for the report
+};
+
+// Compares the screenshot with the curves for `total`, curve by curve.
+std::vector<CurveCheck> CheckCurves(const QImage& img, const ChartFrame& f, int32_t total) {
+    const std::vector<Curve> curves = CurvesFor(total);
+    std::vector<CurveCheck> out(curves.size());
+    for (size_t k = 0; k < curves.size(); ++k) {
+        for (const Sample& s : CheckableVertices(curves, k)) {
+            ++out[k].checked;
+            std::set<QRgb> seen;
+            if (ColourNear(img, f, s.at, kRhythms[k].colour, &seen)) {
+                ++out[k].matched;
+            } else if (out[k].misses.size() < 6) {
+                std::ostringstream m;
+                m << "n=" << s.n << " at interior (" << s.at.x << ", " << s.at.y << "), colours nearby:";
+                for (QRgb c : seen) m << ' ' << Hex(c);
+                out[k].misses.push_back(m.str());
+            }
+        }
+    }
+    return out;
+}
+
+bool AllMatch(const std::vector<CurveCheck>& checks) {
+    for (const CurveCheck& c : checks)
+        if (c.checked < kMinCheckedPerCurve || c.matched != c.checked) return false;
+    return true;
+}
+
+std::string Describe(const std::vector<CurveCheck>& checks) {
+    std::ostringstream s;
+    for (size_t k = 0; k < checks.size(); ++k) {
+        s << "    " << kRhythms[k].name << ": " << checks[k].matched << " of " << checks[k].checked
+          << " vertices found in " << Hex(kRhythms[k].colour) << '\n';
+        for (const std::string& m : checks[k].misses) s << "      missing " << m << '\n';
+    }
+    return s.str();
+}
+
+// ---------------------------------------------------------------------------
+// Dates.
+
+sys_days Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return sys_days{year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
+                    day{static_cast<unsigned>(local.tm_mday)}};
+}
+
+int32_t DaysBetween(sys_days from, sys_days to) { return static_cast<int32_t>((to - from).count()); }
+
+// ---------------------------------------------------------------------------
+// Driving the X display.
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out, err;
+    bool finished = false;
+};
+
+ToolRun Xdotool(const QStringList& args, int timeoutMs = 10000) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    ToolRun r;
+    if (!p.waitForStarted(timeoutMs)) {
+        r.err = "xdotool did not start: " + p.errorString().toStdString();
+        return r;
+    }
+    r.finished = p.waitForFinished(timeoutMs);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished(2000);
+    }
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+std::string Trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
+
+struct Window {
+    QString id;
+    std::string title;
+    QRect geometry;
+};
+
+std::vector<Window> VisibleWindowsOf(qint64 pid) {
+    std::vector<Window> out;
+    const ToolRun r = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(pid)});
+    for (const QString& id : QString::fromStdString(r.out).split('\n', Qt::SkipEmptyParts)) {
+        Window w;
+        w.id = id.trimmed();
+        w.title = Trimmed(Xdotool({QStringLiteral("getwindowname"), w.id}).out);
+        std::map<std::string, int> g;
+        const ToolRun geo = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), w.id});
+        for (const QString& line : QString::fromStdString(geo.out).split('\n', Qt::SkipEmptyParts)) {
+            const auto kv = line.split('=');
+            if (kv.size() == 2) g[kv[0].toStdString()] = kv[1].toInt();
+        }
+        w.geometry = QRect(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]);
+        out.push_back(w);
+    }
+    return out;
+}
+
+std::string DescribeWindows(const std::vector<Window>& ws) {
+    if (ws.empty()) return "  (no visible windows of the program)\n";
+    std::ostringstream s;
+    for (const Window& w : ws)
+        s << "  window " << w.id.toStdString() << " \"" << w.title << "\" at " << w.geometry.x() << ','
+          << w.geometry.y() << ' ' << w.geometry.width() << 'x' << w.geometry.height() << '\n';
+    return s.str();
+}
+
+// Lets the event loop run for a while (this process is a GUI client too).
+void Pause(milliseconds ms) {
+    const auto until = steady_clock::now() + ms;
+    while (steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+}
+
+// Polls `ready` until it holds or `timeout` has passed.
+bool WaitUntil(const std::function<bool()>& ready, milliseconds timeout, milliseconds interval = 200ms) {
+    const auto until = steady_clock::now() + timeout;
+    for (;;) {
+        if (ready()) return true;
+        if (steady_clock::now() >= until) return false;
+        Pause(interval);
+    }
+}
+
+QImage Screenshot() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QString ArtefactPath(const QString& name) { return QDir(QStringLiteral(ARTEFACT_DIR)).filePath(name); }
+
+void Save(const QImage& img, const QString& name) {
+    QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+    const QString path = ArtefactPath(name);
+    if (img.save(path, "PNG"))
+        std::printf("e2e:   screenshot saved: %s\n", qPrintable(path));
+    else
+        std::printf("e2e:   could not save the screenshot %s\n", qPrintable(path));
+}
+
+// ---------------------------------------------------------------------------
+// The scenario.
+
+const std::string kMainTitle = "pemuのバイオリズム(Ver1.00)";
+const std::string kDialogTitle = "誕生日の入力";
+
+class Scenario {
+public:
+    bool Run();
+
+private:
+    bool Fail(const std::string& step, const std::string& what) {
+        std::printf("e2e: FAILED at step \"%s\":\n%s\n", step.c_str(), what.c_str());
+        const std::string out = program_.readAllStandardOutput().toStdString();
+        const std::string err = program_.readAllStandardError().toStdString();
+        if (!out.empty()) std::printf("e2e: program stdout:\n%s\n", out.c_str());
+        if (!err.empty()) std::printf("e2e: program stderr:\n%s\n", err.c_str());
+        if (program_.state() != QProcess::NotRunning) {
+            Save(Screenshot(), QStringLiteral("e2e_failure.png"));
+            program_.kill();
+            program_.waitForFinished(5000);
+        } else {
+            std::printf("e2e: the program is no longer running (exit code %d, %s)\n", program_.exitCode(),
+                        program_.exitStatus() == QProcess::NormalExit ? "normal exit" : "crashed");
+        }
+        return false;
+    }
+    void Step(const std::string& what) { std::printf("e2e: %s\n", what.c_str()); std::fflush(stdout); }
+    bool Alive() const { return program_.state() == QProcess::Running; }
+
+    std::optional<Window> FindWindow(const std::string& title) {
+        for (const Window& w : VisibleWindowsOf(program_.processId()))
+            if (w.title == title) return w;
+        return std::nullopt;
+    }
+    bool WaitForWindow(const std::string& step, const std::string& title, Window& found) {
+        const bool ok = WaitUntil(
+            [&] {
+                if (!Alive()) return true;
+                if (auto w = FindWindow(title)) { found = *w; return true; }
+                return false;
+            },
+            20s);
+        if (!Alive()) return Fail(step, "the program ended while waiting for the window \"" + title + "\"");
+        if (!ok)
+            return Fail(step, "no visible window \"" + title + "\" within 20 s; visible windows:\n" +
+                                  DescribeWindows(VisibleWindowsOf(program_.processId())));
+        return true;
+    }
+    bool Focus(const std::string& step, const Window& w) {
+        const ToolRun r = Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), w.id});
+        const std::string focused = Trimmed(Xdotool({QStringLiteral("getwindowfocus")}).out);
+        if (!r.finished || r.exitCode != 0 || focused != w.id.toStdString())
+            return Fail(step, "could not give the keyboard focus to \"" + w.title + "\" (" + w.id.toStdString() +
+                                  "): xdotool " + (r.finished ? "exit " + std::to_string(r.exitCode) : "timed out") +
+                                  ", focus is on " + focused + "\n" + r.err);
+        Pause(100ms);
+        return true;
+    }
+    bool Keys(const std::string& step, const QStringList& keys) {
+        QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+        args += keys;
+        const ToolRun r = Xdotool(args);
+        if (!r.finished || r.exitCode != 0)
+            return Fail(step, "xdotool key " + keys.join(' ').toStdString() + " failed: " + r.err);
+        return true;
+    }
+    bool Type(const std::string& step, const QString& text) {
+        const ToolRun r = Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+        if (!r.finished || r.exitCode != 0) return Fail(step, "xdotool type " + text.toStdString() + " failed: " + r.err);
+        return true;
+    }
+    // Replaces the text of the focused field: select all, then type.
+    bool Fill(const std::string& step, const QString& text) {
+        return Keys(step, {QStringLiteral("ctrl+a")}) && Type(step, text);
+    }
+
+    // Takes screenshots until the chart for `total` is on the screen.
+    bool WaitForChart(const std::string& step, int32_t total, const QRect& area, QImage& shot, ChartFrame& frame) {
+        std::string why;
+        std::vector<CurveCheck> last;
+        const bool ok = WaitUntil(
+            [&] {
+                if (!Alive()) return true;
+                shot = Screenshot();
+                why.clear();
+                last.clear();
+                const auto f = LocateChart(shot, area, why);
+                if (!f) return false;
+                frame = *f;
+                last = CheckCurves(shot, frame, total);
+                return AllMatch(last);
+            },
+            15s, 300ms);
+        if (!Alive()) return Fail(step, "the program ended while waiting for the chart");
+        if (!ok) {
+            std::string what = "the chart for total = " + std::to_string(total) + " days did not appear within 15 s\n";
+            if (!why.empty()) what += "  chart not found: " + why + "\n";
+            if (!last.empty()) what += "  curves compared with the expected ones:\n" + Describe(last);
+            return Fail(step, what);
+        }
+        return true;
+    }
+
+    QProcess program_;
+};
+
+bool Scenario::Run() {
+    const sys_days birth = sys_days{1990y / May / 12};
+    const sys_days shown = sys_days{2014y / March / 15};
+    const sys_days today = Today();
+    const int32_t total = DaysBetween(birth, shown);
+    const int32_t totalToday = DaysBetween(birth, today);
+    std::printf("e2e: birth 1990-05-12, displayed 2014-03-15: %d days; today: %d days\n", total, totalToday);
+
+    QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+    QFile::remove(ArtefactPath(QStringLiteral("e2e_failure.png")));  // left by an earlier run
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return Fail("connect to the display", "no screen");
+    const QRect screenRect = screen->geometry();
+
+    // --- start ---------------------------------------------------------------
+    Step("starting " PROGRAM_PATH);
+    program_.setProgram(QStringLiteral(PROGRAM_PATH));
+    program_.setProcessChannelMode(QProcess::SeparateChannels);
+    program_.start();
+    if (!program_.waitForStarted(20000))
+        return Fail("start the program", "could not start " PROGRAM_PATH ": " + program_.errorString().toStdString());
+
+    Window main;
+    if (!WaitForWindow("wait for the main window", kMainTitle, main)) return false;
+    Step("main window " + main.id.toStdString() + " shown");
+    // Give it a moment to settle its size and place on the screen.
+    Pause(300ms);
+    if (auto again = FindWindow(kMainTitle)) main = *again;
+    {
+        const int expectedWidth = screenRect.width() - 1440 / kTwipsPerPixel;
+        const QRect& g = main.geometry;
+        const int dx = (g.left() - screenRect.left()) - (screenRect.right() - g.right());
+        const int dy = (g.top() - screenRect.top()) - (screenRect.bottom() - g.bottom());
+        if (g.width() != expectedWidth || std::abs(dx) > 1 || std::abs(dy) > 1)
+            return Fail("main window geometry",
+                        "expected " + std::to_string(expectedWidth) + " px wide and centred on the screen; seen:\n" +
+                            DescribeWindows({main}));
+    }
+
+    // --- birth date ----------------------------------------------------------
+    if (!Focus("focus the main window", main)) return false;
+    Step("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S");
+    if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
+    // The menu is a window of its own; press S once it is up.
+    const bool menuUp = WaitUntil(
+        [&] {
+            for (const Window& w : VisibleWindowsOf(program_.processId()))
+                if (w.id != main.id) return true;
+            return false;
+        },
+        5s, 100ms);
+    if (!menuUp) Step("(the menu popup was not seen as a window of its own; pressing S anyway)");
+    if (!Keys("choose 生年月日の入力", {QStringLiteral("s")})) return false;
+
+    Window dialog;
+    if (!WaitForWindow("wait for the birth-date dialog", kDialogTitle, dialog)) return false;
+    Step("dialog " + dialog.id.toStdString() + " shown; typing 1990 / 5 / 12");
+    if (!Focus("focus the birth-date dialog", dialog)) return false;
+    // The focus starts on OK: OK → ｷｬﾝｾﾙ → year.
+    if (!Keys("dialog: to the year field", {QStringLiteral("Tab"), QStringLiteral("Tab")})) return false;
+    if (!Fill("dialog: year", QStringLiteral("1990"))) return false;
+    if (!Keys("dialog: to the month field", {QStringLiteral("Tab")})) return false;
+    if (!Fill("dialog: month", QStringLiteral("5"))) return false;
+    if (!Keys("dialog: to the day field", {QStringLiteral("Tab")})) return false;
+    if (!Fill("dialog: day", QStringLiteral("12"))) return false;
+    if (!Keys("dialog: Enter (OK)", {QStringLiteral("Return")})) return false;
+
+    const bool closed = WaitUntil([&] { return !Alive() || !FindWindow(kDialogTitle); }, 20s);
+    if (!Alive()) return Fail("accept the birth date", "the program ended after Enter in the dialog");
+    if (!closed)
+        return Fail("accept the birth date", "the dialog is still open 20 s after Enter; visible windows:\n" +
+                                                 DescribeWindows(VisibleWindowsOf(program_.processId())));
+
+    Step("dialog closed; waiting for today's chart");
+    QImage shot;
+    ChartFrame frame;
+    if (!WaitForChart("chart for today after the birth date", totalToday, main.geometry, shot, frame)) return false;
+    Save(shot, QStringLiteral("e2e_today.png"));
+    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d\n", frame.left, frame.top,
+                frame.width, frame.height, frame.axisRow);
+
+    // --- redisplay -----------------------------------------------------------
+    // With no window manager the focus went back to the root window when the
+    // dialog closed; hand it to the main window again. Inside it the focus is
+    // still on the chart, so one Tab reaches the year field.
+    if (!Focus("focus the main window again", main)) return false;
+    Step("typing 2014 / 3 / 15 into the date fields and pressing Enter");
+    if (!Keys("main: chart → year field", {QStringLiteral("Tab")})) return false;
+    if (!Fill("main: year", QStringLiteral("2014"))) return false;
+    if (!Keys("main: to the month field", {QStringLiteral("Tab")})) return false;
+    if (!Fill("main: month", QStringLiteral("3"))) return false;
+    if (!Keys("main: to the day field", {QStringLiteral("Tab")})) return false;
+    if (!Fill("main: day", QStringLiteral("15"))) return false;
+    if (!Keys("main: Enter (再表示)", {QStringLiteral("Return")})) return false;
+
+    if (!WaitForChart("chart for 2014-03-15 after 再表示", total, main.geometry, shot, frame)) return false;
+    Pause(300ms);  // let the rest of the window repaint before the picture is kept
+    shot = Screenshot();
+    Save(shot, QStringLiteral("e2e_redisplay_2014-03-15.png"));
+    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d\n", frame.left, frame.top,
+                frame.width, frame.height, frame.axisRow);
+    {
+        const std::vector<CurveCheck> checks = CheckCurves(shot, frame, total);
+        if (!AllMatch(checks))
+            return Fail("check the chart for 2014-03-15", "the chart changed after it was seen:\n" + Describe(checks));
+        std::printf("e2e:   curves for %d days match:\n%s", total, Describe(checks).c_str());
+    }
+
+    // The picture must be the redisplayed one and not still today's chart:
+    // the curves of today's date must miss on screen where their phase differs.
+    {
+        const std::vector<CurveCheck> stale = CheckCurves(shot, frame, totalToday);
+        int differing = 0, checked = 0, missed = 0;
+        for (size_t k = 0; k < stale.size(); ++k) {
+            if ((totalToday - total) % kRhythms[k].period == 0) continue;  // same phase, same curve
+            ++differing;
+            checked += stale[k].checked;
+            missed += stale[k].checked - stale[k].matched;
+        }
+        if (differing == 0) {
+            Step("(today's curves coincide with those of 2014-03-15; the redisplay cannot be told apart by them)");
+        } else if (missed < std::max(3, checked / 4)) {
+            return Fail("the redisplay replaced today's chart",
+                        "today's curves still fit the screen: only " + std::to_string(missed) + " of " +
+                            std::to_string(checked) + " of their vertices are missing\n" + Describe(stale));
+        } else {
+            std::printf("e2e:   today's curves (%d days) no longer fit: %d of %d of their vertices missing\n",
+                        totalToday, missed, checked);
+        }
+    }
+
+    // --- exit ----------------------------------------------------------------
+    // The focus is still in the day field.
+    Step("pressing Ctrl+X in the day field");
+    if (!Keys("Ctrl+X", {QStringLiteral("ctrl+x")})) return false;
+    if (!program_.waitForFinished(10000))
+        return Fail("exit with Ctrl+X", "the program is still running 10 s after Ctrl+X; visible windows:\n" +
+                                            DescribeWindows(VisibleWindowsOf(program_.processId())));
+    if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
+        return Fail("exit with Ctrl+X", "the program ended with exit code " + std::to_string(program_.exitCode()) +
+                                            (program_.exitStatus() == QProcess::NormalExit ? "" : " (crashed)"));
+    Step("the program ended with exit code 0");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const char* name = "birth date, redisplay and exit by keyboard";
+    std::printf("e2e: [ RUN  ] %s\n", name);
+    bool ok;
+    {
+        Scenario scenario;
+        ok = scenario.Run();
+    }
+    std::printf("e2e: [ %s ] %s\n", ok ? " OK " : "FAIL", name);
+    std::printf("e2e: %d passed, %d failed\n", ok ? 1 : 0, ok ? 0 : 1);
+    return ok ? 0 : 1;
+}
