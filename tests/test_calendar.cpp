@@ -1,1 +1,296 @@
+// Day numbering and the leap-year rule, checked against std::chrono.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/clsTavo.h"
+#include "startup/Module1.h"
+#include "support/RecordingSurface.h"
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr year_month_day kToday = 2026y / December / 22d;
+
+int DayCount(int y, int m, int d) {
+    // sys_days counts a day beyond the month's end on into the next month.
+    return static_cast<int>(
+        (sys_days{year{y} / month{static_cast<unsigned>(m)} / day{1}} + days{d - 1}).time_since_epoch().count());
+}
+int DayCount(year_month_day ymd) { return static_cast<int>(sys_days{ymd}.time_since_epoch().count()); }
+
+struct Calendar {
+    Module1 m;
+    RecordingSurface surface;
+    int captions = 0;
+    clsTavo tavo{m, surface, [this](const std::string&) { ++captions; }};
+
+    Calendar() {
+        Main(m, kToday, {});
+        m.koyomi_nissu = m.tuki_nissu;
+        m.hyoji_nissu = m.tuki_nissu;
+        m.hyoji_su = 49;
+        m.pai = 3.14159f;
+        m.furihaba = surface.ScaleHeight() / 4;
+    }
+    void Born(std::string nen, std::string tuki, std::string hi) {
+        m.sei_nen = m.kaku_nen = std::move(nen);
+        m.sei_tuki = m.kaku_tuki = std::move(tuki);
+        m.sei_hi = m.kaku_hi = std::move(hi);
+    }
+    void Born(int y) { Born(std::to_string(y), "1", "1"); }
+    int32_t Nisuu(int y, int mo, int d) {
+        return tavo.NISUU(static_cast<int16_t>(y), static_cast<int16_t>(mo), static_cast<int16_t>(d));
+    }
+};
+
+// Collects mismatches of a long sweep and reports the first few.
+class Mismatches {
+public:
+    void Check(int32_t got, int32_t expected, const std::string& what) {
+        if (got == expected) return;
+        if (++count_ <= 10) ADD_FAILURE() << what << ": got " << got << ", expected " << expected;
+    }
+    ~Mismatches() { EXPECT_EQ(count_, 0) << "mismatches in all"; }
+
+private:
+    int count_ = 0;
+};
+
+std::string Show(year_month_day d) {
+    return std::to_string(static_cast<int>(d.year())) + "-" + std::to_string(static_cast<unsigned>(d.month())) +
+           "-" + std::to_string(static_cast<unsigned>(d.day()));
+}
+
+TEST(Calendar, WorkedExample) {
+    Calendar c;
+    c.Born("1990", "5", "12");
+    EXPECT_EQ(c.Nisuu(1989, 1, 1), 1);
+    EXPECT_EQ(c.Nisuu(1990, 5, 12), 497);
+    EXPECT_EQ(c.Nisuu(2014, 3, 15), 9205);
+    EXPECT_EQ(c.Nisuu(2014, 3, 15) - c.Nisuu(1990, 5, 12), 8708);
+    EXPECT_EQ(c.Nisuu(2014, 3, 15) - c.Nisuu(1990, 5, 12), DayCount(2014y / 3 / 15) - DayCount(1990y / 5 / 12));
+}
+
+TEST(Calendar, DayBeyondItsMonthCountsOn) {
+    Calendar c;
+    c.Born(1990);
+    EXPECT_EQ(c.Nisuu(2014, 4, 31), c.Nisuu(2014, 5, 1));
+    struct Row { int y, mw, d; };
+    for (const auto& r : std::vector<Row>{{2014, 4, 31}, {2014, 2, 30}, {2012, 2, 30}, {2014, 12, 32},
+                                          {2014, 1, 0}, {2014, 3, -1}, {2014, 6, 400}}) {
+        SCOPED_TRACE(std::to_string(r.y) + "-" + std::to_string(r.mw) + "-" + std::to_string(r.d));
+        EXPECT_EQ(c.Nisuu(r.y, r.mw, r.d) - c.Nisuu(2000, 1, 1), DayCount(r.y, r.mw, r.d) - DayCount(2000, 1, 1));
+    }
+}
+
+// Day 1 is 1 January of the year before the accepted birth year, read with
+// the rounding of the numeric-text rule.
+TEST(Calendar, StartYearComesFromTheAcceptedBirthYearText) {
+    struct Row { std::string text; int start; };
+    const std::vector<Row> rows = {
+        {"1990", 1989}, {"１９９０", 1989}, {" 1990 ", 1989}, {"1990.5", 1990}, {"1989.5", 1988}, {"1900", 1899},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        Calendar c;
+        c.m.kaku_nen = r.text;
+        c.m.sei_nen = "2020";  // a refused entry's text is not the origin
+        EXPECT_EQ(c.Nisuu(r.start, 1, 1), 1);
+        EXPECT_EQ(c.Nisuu(r.start + 1, 1, 1), (r.start % 4 == 0 ? 366 : 365) + 1);
+    }
+}
+
+// Every birth date from 1900 to today, each against its own birth date, the
+// next day, the first day numbered, a few fixed dates and a few spread
+// pseudo-randomly from the year before the birth year to the end of 2100.
+TEST(Calendar, EveryBirthDateAgainstDatesUpTo2100) {
+    Calendar c;
+    Mismatches bad;
+    const sys_days first = sys_days{1900y / January / 1d};
+    const sys_days last = sys_days{kToday};
+    const sys_days end = sys_days{2100y / December / 31d};
+    const std::vector<year_month_day> fixed = {kToday, 2100y / December / 31d, 2100y / March / 1d,
+                                               2000y / February / 29d, 2000y / March / 1d};
+    uint32_t lcg = 12345;
+    int checked = 0;
+    for (sys_days b = first; b <= last; b += days{1}) {
+        const year_month_day birth{b};
+        const int by = static_cast<int>(birth.year());
+        c.Born(by);
+        const int origin = DayCount(year{by - 1} / January / 1d);
+        const int32_t seiTuusan =
+            c.Nisuu(by, static_cast<int>(static_cast<unsigned>(birth.month())), static_cast<int>(static_cast<unsigned>(birth.day())));
+        bad.Check(seiTuusan, DayCount(birth) - origin + 1, "birth " + Show(birth));
+
+        // Numbering counts from the year before the birth year: no earlier dates.
+        const sys_days lo = sys_days{year{by - 1} / January / 1d};
+        std::vector<year_month_day> shown = {birth, year_month_day{b + days{1}}, year_month_day{lo}};
+        for (const auto& d : fixed)
+            if (sys_days{d} >= lo) shown.push_back(d);
+        const int span = static_cast<int>((end - lo).count()) + 1;
+        for (int k = 0; k < 4; ++k) {
+            lcg = lcg * 1664525u + 1013904223u;
+            shown.push_back(year_month_day{lo + days{static_cast<int>((lcg >> 8) % static_cast<uint32_t>(span))}});
+        }
+        for (const auto& d : shown) {
+            const int32_t dispTuusan = c.Nisuu(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+                                               static_cast<int>(static_cast<unsigned>(d.day())));
+            bad.Check(dispTuusan - seiTuusan, DayCount(d) - DayCount(birth), "birth " + Show(birth) + " to " + Show(d));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 46000 * 9);
+}
+
+// Displayed years as far as the year field lets through (the largest 16-bit
+// year), for a sample of birth dates.
+TEST(Calendar, SampledBirthDatesAgainstYearsUpTo32767) {
+    Calendar c;
+    Mismatches bad;
+    const std::vector<year_month_day> shown = {
+        2101y / January / 1d,   2400y / February / 29d, 2400y / March / 1d,   4000y / December / 31d,
+        9999y / December / 31d, 10000y / March / 1d,    20000y / July / 15d,  32766y / December / 31d,
+        year{32767} / January / 1d, year{32767} / February / 28d, year{32767} / December / 31d,
+    };
+    for (sys_days b = sys_days{1900y / January / 1d}; b <= sys_days{kToday}; b += days{173}) {
+        const year_month_day birth{b};
+        c.Born(static_cast<int>(birth.year()));
+        const int32_t seiTuusan = c.Nisuu(static_cast<int>(birth.year()), static_cast<int>(static_cast<unsigned>(birth.month())),
+                                          static_cast<int>(static_cast<unsigned>(birth.day())));
+        for (const auto& d : shown) {
+            const int32_t dispTuusan = c.Nisuu(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+                                               static_cast<int>(static_cast<unsigned>(d.day())));
+            bad.Check(dispTuusan - seiTuusan, DayCount(d) - DayCount(birth), "birth " + Show(birth) + " to " + Show(d));
+        }
+    }
+}
+
+TEST(Calendar, LeapYearRule) {
+    struct Row { int year; int16_t leap; int16_t february; };
+    const std::vector<Row> rows = {
+        {1900, 0, 28}, {2000, 1, 29}, {2100, 0, 28}, {2023, 0, 28}, {2024, 1, 29}, {1600, 1, 29},
+        {2400, 1, 29}, {1, 0, 28}, {0, 1, 29}, {-4, 1, 29}, {-100, 0, 28}, {-400, 1, 29},
+        {32767, 0, 28}, {-32768, 1, 29},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.year);
+        Calendar c;
+        c.m.koyomi_nissu(2) = 0;
+        EXPECT_EQ(c.tavo.URUDOSI(static_cast<int16_t>(r.year)), r.leap);  // 1, never -1
+        EXPECT_EQ(c.m.koyomi_nissu(2), r.february);
+        int16_t february = 0;
+        EXPECT_EQ(ApplyLeapRule(r.year, february), r.leap);
+        EXPECT_EQ(february, r.february);
+        // Only February of the calendar copy changes.
+        MonthTable expected = c.m.tuki_nissu;
+        expected(2) = r.february;
+        EXPECT_EQ(c.m.koyomi_nissu, expected);
+        EXPECT_EQ(c.m.tuki_nissu(2), 28);
+        EXPECT_EQ(c.m.hyoji_nissu(2), 28);
+    }
+}
+
+TEST(Calendar, NumberingLeavesFebruaryOfItsOwnYear) {
+    struct Row { int y, mw, d; int16_t february; };
+    const std::vector<Row> rows = {
+        {2024, 1, 5, 29}, {2023, 12, 31, 28}, {2000, 3, 1, 29}, {2100, 2, 1, 28}, {1989, 1, 1, 28},
+        {1988, 6, 1, 29},  // before the first counted year: no years are counted, February still set
+        {2028, 13, 1, 29}, {2027, 0, 1, 28},
+    };
+    Calendar c;
+    c.Born(1990);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.y);
+        c.m.koyomi_nissu(2) = 0;
+        c.Nisuu(r.y, r.mw, r.d);
+        EXPECT_EQ(c.m.koyomi_nissu(2), r.february);
+    }
+}
+
+// Texts left by a refused entry and dates beyond the checks never crash or
+// hang the numbering.
+TEST(Calendar, NumberingSurvivesJunkBirthYearsAndExtremeDates) {
+    const std::vector<std::string> years = {"", "abc", "99999", "-99999", "1990", "-32767", "32767", "1e3"};
+    const std::vector<int> ys = {-32768, -1, 0, 1990, 32767};
+    const std::vector<int> months = {-32768, -5, 0, 1, 2, 12, 13, 32767};
+    const std::vector<int> ds = {-32768, 0, 1, 32767};
+    Calendar c;
+    for (const auto& text : years) {
+        c.m.kaku_nen = text;
+        for (int y : ys)
+            for (int mw : months)
+                for (int d : ds) {
+                    c.Nisuu(y, mw, d);
+                    EXPECT_TRUE(c.m.koyomi_nissu(2) == 28 || c.m.koyomi_nissu(2) == 29);
+                }
+    }
+    // The other months of the table are never touched.
+    MonthTable expected = c.m.tuki_nissu;
+    expected(2) = c.m.koyomi_nissu(2);
+    EXPECT_EQ(c.m.koyomi_nissu, expected);
+}
+
+TEST(Calendar, UnusableStartYearCountsNoWholeYears) {
+    for (const std::string text : {"", "abc", "99999", "-32768"}) {
+        SCOPED_TRACE(text);
+        Calendar c;
+        c.m.kaku_nen = text;
+        EXPECT_EQ(c.Nisuu(2014, 3, 15), 31 + 28 + 15);
+        EXPECT_EQ(c.Nisuu(2012, 3, 15), 31 + 29 + 15);
+    }
+}
+
+TEST(Calendar, ChartDrawsNothingForAnUnusableBirthDate) {
+    struct Row { std::string nen, tuki, hi; };
+    const std::vector<Row> rows = {
+        {"", "5", "12"},    {"abc", "5", "12"}, {"99999", "5", "12"}, {"1e3", "5", "12"},
+        {"1990", "", "12"}, {"1990", "13", "12"}, {"1990", "0", "12"}, {"1990", "-5", "12"},
+        {"1990", "x", "12"}, {"1990", "12.6", "12"}, {"1990", "5", ""}, {"1990", "5", "x"},
+        {"1990", "5", "40000"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.nen + "/" + r.tuki + "/" + r.hi);
+        Calendar c;
+        c.Born(r.nen, r.tuki, r.hi);
+        c.m.sei_tuusan = 11;
+        c.m.disp_tuusan = 22;
+        c.m.disp_nen = 2014, c.m.disp_tuki = 3, c.m.disp_hi = 15;
+        c.tavo.HYOJI();
+        EXPECT_TRUE(c.surface.ops.empty());
+        EXPECT_EQ(c.captions, 0);
+        EXPECT_EQ(c.m.sei_tuusan, 11);
+        EXPECT_EQ(c.m.disp_tuusan, 22);
+    }
+}
+
+// Displayed dates beyond anything the checks let through still draw a whole
+// chart, without a crash or a hang.
+TEST(Calendar, ChartSurvivesExtremeDisplayedDates) {
+    const std::vector<int> ys = {-32768, 0, 1989, 32767};
+    const std::vector<int> months = {-5, 0, 1, 12, 13, -32768, 32767};
+    const std::vector<int> ds = {-32768, 0, 31, 32767};
+    for (const std::string birth : {"1990", "1900", "32767"}) {
+        Calendar c;
+        c.Born(birth, "5", "12");
+        for (int y : ys)
+            for (int mw : months)
+                for (int d : ds) {
+                    c.surface.ops.clear();
+                    c.m.disp_nen = static_cast<int16_t>(y);
+                    c.m.disp_tuki = static_cast<int16_t>(mw);
+                    c.m.disp_hi = static_cast<int16_t>(d);
+                    const int before = c.captions;
+                    c.tavo.HYOJI();
+                    ASSERT_FALSE(c.surface.ops.empty());
+                    EXPECT_EQ(c.surface.ops.front().kind, RecordedOp::Kind::Cls);
+                    EXPECT_EQ(c.captions, before + 1);
+                }
+    }
+}
+
+}  // namespace
