@@ -61,14 +61,25 @@ QPainter& ImageSurface::Painter() {
         painter_ = std::make_unique<QPainter>(&image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setFont(font_);
+        penColour_.reset();
     }
     return *painter_;
+}
+
+QPainter& ImageSurface::PainterWithPen(Colour c) {
+    QPainter& p = Painter();
+    if (penColour_ != c) {
+        p.setPen(QPen(ToQColor(c), 0));  // cosmetic: one device pixel wide
+        penColour_ = c;
+    }
+    return p;
 }
 
 void ImageSurface::FlushText() {
     if (pendingText_.empty()) return;
     QPainter& p = Painter();
     p.setPen(Qt::black);
+    penColour_.reset();
     p.drawText(QPointF(ToPixels(pendingX_), ToPixels(pendingY_) + ascent_), QString::fromStdString(pendingText_));
     pendingText_.clear();
 }
@@ -101,9 +112,7 @@ void ImageSurface::Print(std::span<const PrintItem> items) {
 
 void ImageSurface::Line(float x1, float y1, float x2, float y2, Colour c) {
     FlushText();
-    QPainter& p = Painter();
-    p.setPen(QPen(ToQColor(c), 0));  // cosmetic: one device pixel wide
-    p.drawLine(QPointF(ToPixels(x1), ToPixels(y1)), QPointF(ToPixels(x2), ToPixels(y2)));
+    PainterWithPen(c).drawLine(QPointF(ToPixels(x1), ToPixels(y1)), QPointF(ToPixels(x2), ToPixels(y2)));
     pen_.x = x2;
     pen_.y = y2;
 }
@@ -112,9 +121,7 @@ void ImageSurface::Line(float x2, float y2, Colour c) { Line(pen_.x, pen_.y, x2,
 
 void ImageSurface::PSet(float x, float y, Colour c) {
     FlushText();
-    QPainter& p = Painter();
-    p.setPen(QPen(ToQColor(c), 0));
-    p.drawPoint(QPointF(ToPixels(x), ToPixels(y)));
+    PainterWithPen(c).drawPoint(QPointF(ToPixels(x), ToPixels(y)));
     pen_.x = x;
     pen_.y = y;
 }

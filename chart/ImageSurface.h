@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSize>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "chart/ChartSurface.h"
@@ -44,11 +45,16 @@ public:
 
 private:
     QPainter& Painter();
+    // The painter with a one-device-pixel pen of this colour.
+    QPainter& PainterWithPen(Colour c);
     void FlushText();
     void Finish();
 
     QImage image_;
     std::unique_ptr<QPainter> painter_;
+    // The colour of the painter's line pen, while it has one: consecutive
+    // lines of one colour share a pen instead of making one each.
+    std::optional<Colour> penColour_;
     QFont font_;
     qreal ascent_ = 0;
     PenPosition pen_;

@@ -1,1 +1,253 @@
+// The chart as it comes out on the real surface: one known chart rendered on
+// an ImageSurface and checked pixel by pixel against the curve formula, the
+// axis and the text rows, at device pixel ratios 1 and 2.
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "chart/ImageSurface.h"
+#include "chart/clsTavo.h"
+#include "startup/Module1.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The chart of the main window on a 1024-pixel screen: pictavo 13520 twips
+// wide outside (901 px), the interior inside its 2-px sunken border.
+constexpr int kWidthPx = 13520 / kTwipsPerPixel - 4;   // 897
+constexpr int kHeightPx = 2535 / kTwipsPerPixel - 4;   // 165
+constexpr int kHyojiSu = 49;
+constexpr double kW = kWidthPx * kTwipsPerPixel;        // 13455 twips
+constexpr double kH = kHeightPx * kTwipsPerPixel;       // 2475 twips
+constexpr double kA = kH / 4;                           // amplitude
+constexpr float kPai = 3.14159f;
+// Born 1990-05-12, shown from 2014-03-15: 8708 days.
+constexpr int kTotal = 8708;
+
+struct Rhythm {
+    int period;
+    QRgb colour;
+};
+constexpr std::array<Rhythm, 3> kRhythms = {{
+    {23, qRgb(0, 0, 128)},   // physical
+    {28, qRgb(128, 0, 0)},   // emotional
+    {33, qRgb(0, 128, 0)},   // intellectual
+}};
+
+// Height of a rhythm's curve, twips, at sample unit n (0-360 across the chart).
+double CurveY(const Rhythm& r, double n) {
+    const double isou = static_cast<double>(((kTotal % r.period) - 1) * 360) / r.period;
+    const double kizami = static_cast<double>(kHyojiSu + 1) / r.period;
+    const double theta = (n * kizami + isou) * kPai / 180;
+    return 2 * kA - kA * std::sin(theta);
+}
+
+constexpr double kAxisY = kH / 2;  // twips
+double TickX(int i) { return kW / (kHyojiSu + 1) * i; }
+// Rows of the day strip and of the month labels: text lines 8 and 9.
+constexpr double kStripTop = 1260, kStripBottom = 1440, kLabelsBottom = 1620;
+
+// How close (logical px) another drawing may come to a point that is checked.
+constexpr double kClearance = 5;
+
+bool NearAnotherCurve(const Rhythm& self, double n) {
+    for (const auto& other : kRhythms)
+        if (other.period != self.period && std::abs(CurveY(other, n) - CurveY(self, n)) / kTwipsPerPixel < kClearance)
+            return true;
+    return false;
+}
+bool NearAxisOrText(double yTwips) {
+    return yTwips / kTwipsPerPixel > kAxisY / kTwipsPerPixel - kClearance &&
+           yTwips / kTwipsPerPixel < kLabelsBottom / kTwipsPerPixel + kClearance;
+}
+bool AnyCurveNear(double n, double yTwips) {
+    for (const auto& r : kRhythms)
+        if (std::abs(CurveY(r, n) - yTwips) / kTwipsPerPixel < kClearance) return true;
+    return false;
+}
+
+bool IsWhite(QRgb p) { return (p & 0xffffff) == 0xffffff; }
+bool IsBlack(QRgb p) { return (p & 0xffffff) == 0; }
+// Text is black on white, smoothed in shades of grey; curves are coloured.
+bool IsDarkGrey(QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < 128; }
+
+// Whether a pixel of this colour lies within one device pixel of the point
+// (x, y) given in twips.
+bool ColourNear(const QImage& img, double xTwips, double yTwips, QRgb colour) {
+    const double dpr = img.devicePixelRatio();
+    const int cx = static_cast<int>(std::floor(xTwips / kTwipsPerPixel * dpr));
+    const int cy = static_cast<int>(std::floor(yTwips / kTwipsPerPixel * dpr));
+    for (int y = cy - 1; y <= cy + 1; ++y)
+        for (int x = cx - 1; x <= cx + 1; ++x)
+            if (img.valid(x, y) && (img.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) return true;
+    return false;
+}
+
+int CountInColumn(const QImage& img, int x, int y0, int y1, const std::function<bool(QRgb)>& what) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y) n += what(img.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+void Save(const QImage& img, const QString& name) {
+    QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+    img.save(QStringLiteral(ARTEFACT_DIR "/") + name);
+}
+
+class ImageSurfaceChart : public ::testing::TestWithParam<qreal> {
+protected:
+    void SetUp() override {
+        surface_.Resize({kWidthPx, kHeightPx}, GetParam());
+        // What start-up and the main window's load leave behind.
+        Main(m_, 2014y / 3 / 15, {});
+        m_.furihaba = surface_.ScaleHeight() / 4.0;
+        m_.pai = kPai;
+        m_.hyoji_su = kHyojiSu;
+        for (int mo = 1; mo <= 12; ++mo) m_.koyomi_nissu(mo) = m_.hyoji_nissu(mo) = m_.tuki_nissu(mo);
+        m_.disp_nen = 2014, m_.disp_tuki = 3, m_.disp_hi = 15;
+        // Born 1990-05-12, entered and accepted.
+        m_.kaku_nen = m_.sei_nen = std::string("1990");
+        m_.kaku_tuki = m_.sei_tuki = std::string("5");
+        m_.kaku_hi = m_.sei_hi = std::string("12");
+        m_.sei_flg = 1;
+    }
+
+    QImage Render() {
+        tavo_.HYOJI();
+        return surface_.Image().copy();
+    }
+
+    qreal Dpr() const { return GetParam(); }
+    int Row(double yTwips) const { return static_cast<int>(std::floor(yTwips / kTwipsPerPixel * Dpr())); }
+    int Column(double xTwips) const { return static_cast<int>(std::floor(xTwips / kTwipsPerPixel * Dpr())); }
+
+    Module1 m_;
+    ImageSurface surface_;
+    std::string caption_;
+    clsTavo tavo_{m_, surface_, [this](const std::string& s) { caption_ = s; }};
+};
+
+TEST_P(ImageSurfaceChart, CurvesPassThroughTheirSampleVertices) {
+    const QImage img = Render();
+    Save(img, QStringLiteral("chart_1990-05-12_2014-03-15_dpr%1.png").arg(Dpr()));
+    ASSERT_EQ(img.size(), QSize(kWidthPx, kHeightPx) * Dpr());
+    ASSERT_NE(caption_.find("まで8708日"), std::string::npos) << caption_;
+
+    for (const auto& r : kRhythms) {
+        int checked = 0;
+        for (int n = 5; n <= 355; n += 5) {
+            const double x = n * kW / 360, y = CurveY(r, n);
+            if (NearAnotherCurve(r, n) || NearAxisOrText(y)) continue;
+            EXPECT_TRUE(ColourNear(img, x, y, r.colour))
+                << "period " << r.period << " n " << n << " at (" << x / 15 << ", " << y / 15 << ") px";
+            ++checked;
+        }
+        EXPECT_GE(checked, 20) << "period " << r.period;
+    }
+}
+
+TEST_P(ImageSurfaceChart, AxisIsOneDevicePixelThickWithATickAtEveryDay) {
+    const QImage img = Render();
+    const int axisRow = Row(kAxisY);
+    // From well above the tick tops down to just above the day strip.
+    const int top = Row(kAxisY - 60), bottom = Row(kStripTop) - 1;
+    int columns = 0;
+    for (int i = 0; i <= kHyojiSu; ++i) {
+        // Half-way between two ticks: the axis alone, one device pixel.
+        const double x = (TickX(i) + TickX(i + 1)) / 2;
+        if (AnyCurveNear(x * 360 / kW, kAxisY)) continue;
+        const int col = Column(x);
+        EXPECT_EQ(CountInColumn(img, col, top, bottom, IsBlack), 1) << "between ticks " << i << " and " << i + 1;
+        EXPECT_TRUE(IsBlack(img.pixel(col, axisRow)) || IsBlack(img.pixel(col, axisRow - 1)) ||
+                    IsBlack(img.pixel(col, axisRow + 1)))
+            << "between ticks " << i << " and " << i + 1;
+        ++columns;
+    }
+    EXPECT_GE(columns, 20);
+
+    // Each tick rises above the axis, one device pixel wide.
+    const int aboveAxis = Row(kAxisY - 10);
+    for (int i = 1; i <= kHyojiSu; ++i) {
+        if (AnyCurveNear(TickX(i) * 360 / kW, kAxisY)) continue;
+        const int col = Column(TickX(i));
+        int black = 0;
+        for (int x = col - 2; x <= col + 2; ++x) black += IsBlack(img.pixel(x, aboveAxis)) ? 1 : 0;
+        EXPECT_EQ(black, 1) << "tick " << i;
+    }
+}
+
+TEST_P(ImageSurfaceChart, TextOnlyInTheTextRowsAndNothingFarFromTheDrawing) {
+    const QImage img = Render();
+    // Under every tick, the day number in the strip (below the tick's foot).
+    const int stripTop = Row(kAxisY + 60), stripBottom = Row(kStripBottom) - 1;
+    for (int i = 1; i <= kHyojiSu; ++i) {
+        int dark = 0;
+        for (int x = Column(TickX(i) - 90); x <= Column(TickX(i) + 90); ++x)
+            dark += CountInColumn(img, x, stripTop, stripBottom, IsDarkGrey);
+        EXPECT_GT(dark, 0) << "day under tick " << i;
+    }
+    // The first month label ("3月") at the left of the label row.
+    int label = 0;
+    for (int x = 0; x < Column(5 * 90); ++x) label += CountInColumn(img, x, Row(kStripBottom), Row(kLabelsBottom) - 1, IsDarkGrey);
+    EXPECT_GT(label, 0);
+
+    // Curves keep between a quarter and three quarters of the height; above
+    // and below that, and a margin, the picture stays white.
+    const int clearTop = Row(kA) - 2 * static_cast<int>(Dpr()), clearBottom = Row(3 * kA) + 2 * static_cast<int>(Dpr());
+    for (int y = 0; y < img.height(); ++y) {
+        if (y >= clearTop && y <= clearBottom) continue;
+        int painted = 0;
+        for (int x = 0; x < img.width(); ++x) painted += IsWhite(img.pixel(x, y)) ? 0 : 1;
+        EXPECT_EQ(painted, 0) << "row " << y;
+    }
+}
+
+TEST_P(ImageSurfaceChart, ClsLeavesItAllWhiteAndRedrawingGivesTheSamePicture) {
+    const QImage first = Render();
+    surface_.Cls();
+    const QImage& cleared = surface_.Image();
+    QImage white(cleared.size(), cleared.format());
+    white.fill(Qt::white);
+    EXPECT_TRUE(cleared == white);
+    EXPECT_TRUE(Render() == first);
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicePixelRatio, ImageSurfaceChart, ::testing::Values(1.0, 2.0),
+                         [](const auto& info) { return info.param == 1.0 ? "x1" : "x2"; });
+
+// A single line on a bare surface: one device pixel across, at the device
+// pixel ratio times its logical place.
+TEST(ImageSurfaceLine, OneDevicePixelThickAtScaledCoordinates) {
+    for (const qreal dpr : {1.0, 2.0}) {
+        ImageSurface s({100, 60}, dpr);
+        s.Line(150, 300, 1350, 300, {0, 0, 128});  // (10, 20) to (90, 20) px
+        s.Line(1350, 750, {128, 0, 0});            // on down to (90, 50) px
+        const QImage& img = s.Image();
+        int horizontal = 0, vertical = 0, rowOf = -1, colOf = -1;
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixel(static_cast<int>(50 * dpr), y) == qRgb(0, 0, 128)) ++horizontal, rowOf = y;
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, static_cast<int>(35 * dpr)) == qRgb(128, 0, 0)) ++vertical, colOf = x;
+        EXPECT_EQ(horizontal, 1) << "dpr " << dpr;
+        EXPECT_EQ(vertical, 1) << "dpr " << dpr;
+        EXPECT_NEAR(rowOf, 20 * dpr, 1) << "dpr " << dpr;
+        EXPECT_NEAR(colOf, 90 * dpr, 1) << "dpr " << dpr;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    RegisterJapaneseFonts();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
