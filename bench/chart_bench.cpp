@@ -1,2 +1,248 @@
+// How long a chart redraw takes on the real surface, against a floor: the
+// same picture's primitives drawn straight onto an image of the same size with
+// QPainter and nothing else. Also the slowest day numbering the program can
+// be asked for.
+//
+// Run: chart_bench --benchmark_repetitions=5
+// (add --benchmark_enable_random_interleaving=true on a busy machine).
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "chart/ImageSurface.h"
+#include "chart/clsTavo.h"
+#include "startup/Module1.h"
+#include "startup/NumericText.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The chart as the main window lays it out on a screen this many pixels wide.
+struct Screen {
+    int16_t hyoji_su;
+    QSize interior;  // logical pixels inside pictavo's 2-px border
+};
+
+Screen ScreenOf(int screenPixels) {
+    const int pictavoTwips = screenPixels * kTwipsPerPixel - 1440 - 400;
+    const int16_t hyoji_su = numtext::RoundToWhole16(pictavoTwips / 280.0 + 1).value;
+    const int width = static_cast<int>(std::lround(static_cast<double>(pictavoTwips) / kTwipsPerPixel)) - 4;
+    return {hyoji_su, QSize(width, 2535 / kTwipsPerPixel - 4)};
+}
+
+// The shared state after start-up, the main window's load and an accepted
+// birth date of 1990-05-12, showing 2014-03-15.
+void LoadChart(Module1& m, const ChartSurface& pictavo, int16_t hyoji_su) {
+    Main(m, 2014y / 3 / 15, {});
+    m.furihaba = pictavo.ScaleHeight() / 4.0;
+    m.pai = 3.14159f;
+    m.hyoji_su = hyoji_su;
+    for (int mo = 1; mo <= 12; ++mo) m.koyomi_nissu(mo) = m.hyoji_nissu(mo) = m.tuki_nissu(mo);
+    m.disp_nen = 2014, m.disp_tuki = 3, m.disp_hi = 15;
+    m.kaku_nen = m.sei_nen = std::string("1990");
+    m.kaku_tuki = m.sei_tuki = std::string("5");
+    m.kaku_hi = m.sei_hi = std::string("12");
+    m.sei_flg = 1;
+}
+
+// The chart's drawing, kept as QPainter primitives in logical pixels: each
+// text line as one run, then the lines and points in the order drawn.
+class PrimitiveList : public ChartSurface {
+public:
+    explicit PrimitiveList(QSize logical) : size_(logical) {}
+
+    struct Text { QPointF at; QString text; };
+    struct Shape { bool point; QPointF a, b; QColor colour; };
+    std::vector<Text> texts;
+    std::vector<Shape> shapes;
+
+    void Cls() override { texts.clear(); shapes.clear(); pen_.Home(); lineOpen_ = false; }
+    void Print(std::span<const PrintItem> items) override {
+        if (items.empty()) { pen_.NewLine(); lineOpen_ = false; return; }
+        for (const auto& item : items) {
+            const std::string s = item.Rendered();
+            if (s.empty()) continue;
+            if (!lineOpen_) texts.push_back({Px(pen_.x, pen_.y), {}}), lineOpen_ = true;
+            texts.back().text += QString::fromStdString(s);
+            pen_.Advance(CellsOf(s));
+        }
+    }
+    void Line(float x1, float y1, float x2, float y2, Colour c) override {
+        shapes.push_back({false, Px(x1, y1), Px(x2, y2), QColor(c.r, c.g, c.b)});
+        pen_.x = x2, pen_.y = y2, lineOpen_ = false;
+    }
+    void Line(float x2, float y2, Colour c) override { Line(pen_.x, pen_.y, x2, y2, c); }
+    void PSet(float x, float y, Colour c) override {
+        shapes.push_back({true, Px(x, y), Px(x, y), QColor(c.r, c.g, c.b)});
+        pen_.x = x, pen_.y = y, lineOpen_ = false;
+    }
+    float ScaleWidth() const override { return static_cast<float>(size_.width() * kTwipsPerPixel); }
+    float ScaleHeight() const override { return static_cast<float>(size_.height() * kTwipsPerPixel); }
+
+private:
+    static QPointF Px(float x, float y) { return {qreal(x) / kTwipsPerPixel, qreal(y) / kTwipsPerPixel}; }
+    QSize size_;
+    PenPosition pen_;
+    bool lineOpen_ = false;
+};
+
+constexpr int kScreens[] = {1024, 1920, 3840};
+
+void ScreenArgs(benchmark::internal::Benchmark* b) {
+    for (int px : kScreens) b->Arg(px);
+}
+
+void SetCounters(benchmark::State& state, const Screen& screen) {
+    state.counters["hyoji_su"] = screen.hyoji_su;
+    state.counters["width_px"] = screen.interior.width();
+}
+
+// A full redraw as the windows ask for it: HYOJI, then the finished image.
+void BM_ChartRedraw(benchmark::State& state) {
+    const Screen screen = ScreenOf(static_cast<int>(state.range(0)));
+    ImageSurface surface(screen.interior, 1.0);
+    Module1 m;
+    LoadChart(m, surface, screen.hyoji_su);
+    std::string caption;
+    clsTavo tavo(m, surface, [&](const std::string& s) { caption = s; });
+    for (auto _ : state) {
+        tavo.HYOJI();
+        benchmark::DoNotOptimize(surface.Image().constBits());
+    }
+    SetCounters(state, screen);
+}
+
+// The floor: the same primitives straight onto a same-size image.
+void BM_DirectFloor(benchmark::State& state) {
+    const Screen screen = ScreenOf(static_cast<int>(state.range(0)));
+    PrimitiveList prims(screen.interior);
+    Module1 m;
+    LoadChart(m, prims, screen.hyoji_su);
+    clsTavo(m, prims, {}).HYOJI();
+    if (prims.texts.size() != 2 || prims.shapes.size() != std::size_t(1 + screen.hyoji_su + 3 * 74)) {
+        state.SkipWithError("unexpected chart primitives");
+        return;
+    }
+    QFont font = JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 9);
+    font.setFixedPitch(true);
+    const qreal ascent = QFontMetricsF(font).ascent();
+    QImage image(screen.interior, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRectF all(QPointF(0, 0), image.deviceIndependentSize());
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(all, Qt::white);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        for (const auto& t : prims.texts) p.drawText(t.at + QPointF(0, ascent), t.text);
+        QColor current = Qt::black;
+        p.setPen(QPen(current, 0));
+        for (const auto& s : prims.shapes) {
+            if (s.colour != current) p.setPen(QPen(current = s.colour, 0));
+            if (s.point) p.drawPoint(s.a);
+            else p.drawLine(s.a, s.b);
+        }
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    SetCounters(state, screen);
+}
+
+// The slowest day numbering: birth year 1900 (counting from 1899) up to the
+// largest year the redisplay fields let through.
+void BM_NisuuWorstCase(benchmark::State& state) {
+    ImageSurface surface;
+    Module1 m;
+    LoadChart(m, surface, 49);
+    m.kaku_nen = m.sei_nen = std::string("1900");
+    clsTavo tavo(m, surface, {});
+    int32_t days = 0;
+    for (auto _ : state) {
+        days = tavo.NISUU(32767, 12, 31);
+        benchmark::DoNotOptimize(days);
+    }
+    state.counters["days"] = days;
+}
+
+BENCHMARK(BM_ChartRedraw)->Apply(ScreenArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectFloor)->Apply(ScreenArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NisuuWorstCase)->Unit(benchmark::kMicrosecond);
+
+// The console report, plus a closing table of redraw against floor per
+// screen width, from the medians (or the single runs without repetitions).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            if (!median && !single) continue;
+            const double us = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6;
+            times_[{r.run_name.function_name, r.run_name.args}] = us;
+        }
+    }
+
+    void Summary() const {
+        std::printf("\n%-8s %-9s %-9s %-14s %-14s %s\n", "screen", "hyoji_su", "width_px", "redraw (us)",
+                    "floor (us)", "redraw/floor");
+        for (int px : kScreens) {
+            const auto redraw = times_.find({"BM_ChartRedraw", std::to_string(px)});
+            const auto floor = times_.find({"BM_DirectFloor", std::to_string(px)});
+            if (redraw == times_.end() || floor == times_.end()) continue;
+            const Screen s = ScreenOf(px);
+            std::printf("%-8d %-9d %-9d %-14.1f %-14.1f %.3f\n", px, s.hyoji_su, s.interior.width(), redraw->second,
+                        floor->second, redraw->second / floor->second);
+        }
+        const auto nisuu = times_.find({"BM_NisuuWorstCase", ""});
+        if (nisuu != times_.end()) std::printf("NISUU(32767, 12, 31) from 1899: %.1f us\n", nisuu->second);
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, double> times_;
+};
+
+// Colour as --benchmark_color asks, else only on a terminal.
+benchmark::ConsoleReporter::OutputOptions ConsoleOptions(int argc, char** argv) {
+    bool colour = isatty(fileno(stdout)) != 0;
+    const std::string flag = "--benchmark_color=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind(flag, 0) != 0) continue;
+        const std::string v = arg.substr(flag.size());
+        colour = v == "true" || v == "yes" || v == "1" || (v == "auto" && colour);
+    }
+    return colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    RegisterJapaneseFonts();
+    const auto options = ConsoleOptions(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter(options);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Summary();
+    benchmark::Shutdown();
+    return 0;
+}
