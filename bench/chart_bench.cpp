@@ -22,6 +22,7 @@
 
 #include "chart/ImageSurface.h"
 #include "chart/clsTavo.h"
+#include "support/LoadedState.h"
 #include "startup/Module1.h"
 #include "startup/NumericText.h"
 
@@ -45,16 +46,9 @@ Screen ScreenOf(int screenPixels) {
 // The shared state after start-up, the main window's load and an accepted
 // birth date of 1990-05-12, showing 2014-03-15.
 void LoadChart(Module1& m, const ChartSurface& pictavo, int16_t hyoji_su) {
-    Main(m, 2014y / 3 / 15, {});
-    m.furihaba = pictavo.ScaleHeight() / 4.0;
-    m.pai = 3.14159f;
-    m.hyoji_su = hyoji_su;
-    for (int mo = 1; mo <= 12; ++mo) m.koyomi_nissu(mo) = m.hyoji_nissu(mo) = m.tuki_nissu(mo);
+    StartAndLoad(m, 2014y / 3 / 15, pictavo, hyoji_su);
     m.disp_nen = 2014, m.disp_tuki = 3, m.disp_hi = 15;
-    m.kaku_nen = m.sei_nen = std::string("1990");
-    m.kaku_tuki = m.sei_tuki = std::string("5");
-    m.kaku_hi = m.sei_hi = std::string("12");
-    m.sei_flg = 1;
+    Born(m, "1990", "5", "12");
 }
 
 // The chart's drawing, kept as QPainter primitives in logical pixels: each

@@ -8,6 +8,7 @@
 
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
+#include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 
 namespace {
@@ -30,18 +31,9 @@ struct Calendar {
     clsTavo tavo{m, surface, [this](const std::string&) { ++captions; }};
 
     Calendar() {
-        Main(m, kToday, {});
-        m.koyomi_nissu = m.tuki_nissu;
-        m.hyoji_nissu = m.tuki_nissu;
-        m.hyoji_su = 49;
-        m.pai = 3.14159f;
-        m.furihaba = surface.ScaleHeight() / 4;
+        StartAndLoad(m, kToday, surface);
     }
-    void Born(std::string nen, std::string tuki, std::string hi) {
-        m.sei_nen = m.kaku_nen = std::move(nen);
-        m.sei_tuki = m.kaku_tuki = std::move(tuki);
-        m.sei_hi = m.kaku_hi = std::move(hi);
-    }
+    void Born(const std::string& nen, const std::string& tuki, const std::string& hi) { ::Born(m, nen, tuki, hi); }
     void Born(int y) { Born(std::to_string(y), "1", "1"); }
     int32_t Nisuu(int y, int mo, int d) {
         return tavo.NISUU(static_cast<int16_t>(y), static_cast<int16_t>(mo), static_cast<int16_t>(d));

@@ -13,6 +13,7 @@
 
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
+#include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 
 namespace {
@@ -38,12 +39,7 @@ protected:
                  }};
 
     void SetUp() override {
-        Main(m, 2026y / December / 22d, {});
-        m.koyomi_nissu = m.tuki_nissu;
-        m.hyoji_nissu = m.tuki_nissu;
-        m.hyoji_su = 49;
-        m.pai = kPai;
-        m.furihaba = surface.ScaleHeight() / 4;
+        StartAndLoad(m, 2026y / December / 22d, surface);
         Born("1990", "5", "12");
         // What a later refused entry left behind never reaches the chart.
         m.sei_nen = "1899";

@@ -10,6 +10,7 @@
 
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
+#include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 #include "windows/Checks.h"
 
@@ -58,12 +59,7 @@ struct App {
     clsTavo tavo{m, surface, [this](const std::string&) { ++captions; }};
 
     explicit App(year_month_day today = kToday) {
-        Main(m, today, {});
-        m.koyomi_nissu = m.tuki_nissu;
-        m.hyoji_nissu = m.tuki_nissu;
-        m.hyoji_su = 49;
-        m.pai = 3.14159f;
-        m.furihaba = surface.ScaleHeight() / 4;
+        StartAndLoad(m, today, surface);
     }
     // An accepted birth-date entry followed by its chart, as the dialog does it.
     void Accept(const std::string& nen, const std::string& tuki, const std::string& hi) {

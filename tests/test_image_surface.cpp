@@ -13,6 +13,7 @@
 
 #include "chart/ImageSurface.h"
 #include "chart/clsTavo.h"
+#include "support/LoadedState.h"
 #include "startup/Module1.h"
 
 namespace {
@@ -106,17 +107,9 @@ protected:
     void SetUp() override {
         surface_.Resize({kWidthPx, kHeightPx}, GetParam());
         // What start-up and the main window's load leave behind.
-        Main(m_, 2014y / 3 / 15, {});
-        m_.furihaba = surface_.ScaleHeight() / 4.0;
-        m_.pai = kPai;
-        m_.hyoji_su = kHyojiSu;
-        for (int mo = 1; mo <= 12; ++mo) m_.koyomi_nissu(mo) = m_.hyoji_nissu(mo) = m_.tuki_nissu(mo);
+        StartAndLoad(m_, 2014y / 3 / 15, surface_, kHyojiSu);
         m_.disp_nen = 2014, m_.disp_tuki = 3, m_.disp_hi = 15;
-        // Born 1990-05-12, entered and accepted.
-        m_.kaku_nen = m_.sei_nen = std::string("1990");
-        m_.kaku_tuki = m_.sei_tuki = std::string("5");
-        m_.kaku_hi = m_.sei_hi = std::string("12");
-        m_.sei_flg = 1;
+        Born(m_, "1990", "5", "12");
     }
 
     QImage Render() {
