@@ -45,7 +45,7 @@ void Coloured(QLabel* label, const QColor& colour) {
     label->setPalette(p);
 }
 
-QString Decimal(int v) { return QString::number(v); }
+QString DecimalText(int v) { return QString::number(v); }
 
 }  // namespace
 
@@ -166,15 +166,15 @@ void frmtavo::Form_Load(int screenWidthTwips) {
     moveLeft(lbltotal_, com3.x() + com3.width() + 10, com1.y());
     moveLeft(cmddisp_, TwipsOf(lbltotal_).x() + 1000, TwipsOf(cmbnen_).y());
 
-    cmbnen_->SetText(Decimal(m_.now_nen));
+    cmbnen_->SetText(DecimalText(m_.now_nen));
     m_.disp_nen = m_.now_nen;
-    for (int y = m_.now_nen - 10; y <= m_.now_nen + 10; ++y) cmbnen_->AddItem(Decimal(y));
-    cmbtuki_->SetText(Decimal(m_.now_tuki));
+    for (int y = m_.now_nen - 10; y <= m_.now_nen + 10; ++y) cmbnen_->AddItem(DecimalText(y));
+    cmbtuki_->SetText(DecimalText(m_.now_tuki));
     m_.disp_tuki = m_.now_tuki;
-    for (int mo = 1; mo <= 12; ++mo) cmbtuki_->AddItem(Decimal(mo));
-    cmbhi_->SetText(Decimal(m_.now_hi));
+    for (int mo = 1; mo <= 12; ++mo) cmbtuki_->AddItem(DecimalText(mo));
+    cmbhi_->SetText(DecimalText(m_.now_hi));
     m_.disp_hi = m_.now_hi;
-    for (int d = 1; d <= 31; ++d) cmbhi_->AddItem(Decimal(d));
+    for (int d = 1; d <= 31; ++d) cmbhi_->AddItem(DecimalText(d));
 
     for (int mo = 1; mo <= 12; ++mo) {
         m_.koyomi_nissu(mo) = m_.tuki_nissu(mo);
@@ -205,9 +205,9 @@ void frmtavo::Redraw() {
 void frmtavo::UnlockDateFields() {
     for (QWidget* w : {cmbnen_, cmbtuki_, cmbhi_}) w->setEnabled(true);
     cmddisp_->setEnabled(false);
-    cmbnen_->SetText(Decimal(m_.now_nen));
-    cmbtuki_->SetText(Decimal(m_.now_tuki));
-    cmbhi_->SetText(Decimal(m_.now_hi));
+    cmbnen_->SetText(DecimalText(m_.now_nen));
+    cmbtuki_->SetText(DecimalText(m_.now_tuki));
+    cmbhi_->SetText(DecimalText(m_.now_hi));
 }
 
 void frmtavo::FocusField(Field f) {
