@@ -1,6 +1,6 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run the whole test suite
-# make bench - build and run the chart benchmark
+# make bench - build and run the benchmarks
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -10,7 +10,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
             libgtest-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth xdotool
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test test-main sanitize bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -33,8 +33,17 @@ run: build
 	fi
 	./$(BUILD)/pemu-biorhythm
 
-test: build
+test: test-main sanitize
+
+test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again, built with AddressSanitizer and UBSan.
+sanitize: deps
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DBIORHYTHM_SANITIZE=ON -DBIORHYTHM_BENCHMARKS=OFF
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
