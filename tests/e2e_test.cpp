@@ -7,9 +7,15 @@
 // screenshot of the whole screen and compared, pixel by pixel at the curve
 // vertices, with the chart the drawing rules give for those dates.
 //
-// Run it under an X server with a 1024 × 768 × 24 screen (CTest does so with
-// xvfb-run). No window manager is expected, so keyboard focus is handed to
-// each window explicitly.
+// Run it under an X server whose screen is 1024 × 768 logical pixels (CTest
+// does so with xvfb-run). No window manager is expected, so keyboard focus is
+// handed to each window explicitly.
+//
+// `--scale N` starts the program with QT_SCALE_FACTOR=N on a screen N times
+// as large: the same layout, drawn at device resolution, so every position
+// is N times as far and every line still one device pixel thick.
+// E2E_WRAPPER, when set, is a command the program is started under (for
+// example valgrind); waits are then made longer.
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +53,12 @@ using namespace std::chrono;
 using namespace std::chrono_literals;
 
 // ---------------------------------------------------------------------------
-// Chart geometry and the curves, as the program draws them on a 1024-px screen.
+// Device pixels per logical pixel (--scale), and how much longer to wait.
+int gScale = 1;
+int gSlow = 1;
+
+// Chart geometry and the curves, as the program draws them on a 1024-px screen,
+// in logical pixels.
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kInteriorWidthPx = 897;   // pictavo 901 px wide, 2-px sunken border each side
@@ -189,13 +200,20 @@ struct ChartFrame {
 // axis to the border, over white and curve pixels only.
 std::optional<ChartFrame> LocateChart(const QImage& img, const QRect& area, std::string& why) {
     const QRect r = area.intersected(img.rect());
+    std::vector<int> blackIn(static_cast<size_t>(r.height()), 0);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) blackIn[static_cast<size_t>(y - r.top())] += IsBlack(Rgb(img, x, y));
+    // The axis is one pixel thick: a black row between two mostly non-black
+    // ones (the frame's dark edge is thicker at a scale above 1).
     int bestRow = -1, bestCount = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        int count = 0;
-        for (int x = r.left(); x <= r.right(); ++x) count += IsBlack(Rgb(img, x, y));
-        if (count > bestCount) { bestCount = count; bestRow = y; }
+    for (int i = 1; i + 1 < static_cast<int>(blackIn.size()); ++i) {
+        const int count = blackIn[static_cast<size_t>(i)];
+        const bool thin = blackIn[static_cast<size_t>(i - 1)] < count / 2 && blackIn[static_cast<size_t>(i + 1)] < count / 2;
+        if (thin && count > bestCount) { bestCount = count; bestRow = r.top() + i; }
     }
-    if (bestRow < 0 || bestCount < kInteriorWidthPx / 2) {
+    const int interiorWidth = kInteriorWidthPx * gScale;
+    const int interiorHeight = kInteriorHeightPx * gScale;
+    if (bestRow < 0 || bestCount < interiorWidth / 2) {
         why = "no axis: the blackest row of the window has " + std::to_string(bestCount) + " black pixels";
         return std::nullopt;
     }
@@ -208,6 +226,11 @@ std::optional<ChartFrame> LocateChart(const QImage& img, const QRect& area, std:
             ++end;
         }
         while (end > x && !IsBlack(Rgb(img, end - 1, bestRow))) --end;  // the axis ends in black
+        // The frame's dark inner edge can touch the axis at both ends: it goes
+        // on above the axis, where the chart's interior does not.
+        const int above = bestRow - 5 * gScale;
+        while (x < end && IsBlack(Rgb(img, x, above))) ++x;
+        while (end > x && IsBlack(Rgb(img, end - 1, above))) --end;
         if (end - x > runLen) { runStart = x; runLen = end - x; runBlack = black; }
         x = std::max(end, x + 1);
     }
@@ -215,10 +238,10 @@ std::optional<ChartFrame> LocateChart(const QImage& img, const QRect& area, std:
     f.left = runStart;
     f.width = runLen;
     f.axisRow = bestRow;
-    if (std::abs(runLen - kInteriorWidthPx) > 1 || runBlack < runLen * 9 / 10) {
+    if (std::abs(runLen - interiorWidth) > 1 || runBlack < runLen * 9 / 10) {
         std::ostringstream s;
         s << "axis row y=" << bestRow << " runs from x=" << runStart << " for " << runLen << " px (" << runBlack
-          << " black), expected " << kInteriorWidthPx << "±1 px";
+          << " black), expected " << interiorWidth << "±1 px";
         why = s.str();
         return std::nullopt;
     }
@@ -226,14 +249,15 @@ std::optional<ChartFrame> LocateChart(const QImage& img, const QRect& area, std:
     int y = f.axisRow - 3;
     while (y > r.top() && (IsWhite(Rgb(img, column, y)) || IsCurveColour(Rgb(img, column, y)))) --y;
     f.top = y + 1;
-    y = f.top + static_cast<int>(kTextBottomPx) + 6;
+    y = f.top + static_cast<int>(kTextBottomPx * gScale) + 6;
     while (y < r.bottom() && (IsWhite(Rgb(img, column, y)) || IsCurveColour(Rgb(img, column, y)))) ++y;
     f.height = y - f.top;
     const int axisOffset = f.axisRow - f.top;
-    if (axisOffset < 81 || axisOffset > 84 || std::abs(f.height - kInteriorHeightPx) > 1) {
+    if (axisOffset < 81 * gScale || axisOffset > 84 * gScale || std::abs(f.height - interiorHeight) > 1) {
         std::ostringstream s;
         s << "interior at x=" << f.left << " top=" << f.top << " height=" << f.height << " (expected "
-          << kInteriorHeightPx << "), axis " << axisOffset << " px below the top (expected about 82)";
+          << interiorHeight << "), axis " << axisOffset << " px below the top (expected about " << 82 * gScale
+          << ")";
         why = s.str();
         return std::nullopt;
     }
@@ -242,8 +266,8 @@ std::optional<ChartFrame> LocateChart(const QImage& img, const QRect& area, std:
 
 // Whether a pixel of exactly `colour` lies within the search radius of `p`.
 bool ColourNear(const QImage& img, const ChartFrame& f, PointPx p, QRgb colour, std::set<QRgb>* seen = nullptr) {
-    const int cx = f.left + static_cast<int>(std::floor(p.x));
-    const int cy = f.top + static_cast<int>(std::floor(p.y));
+    const int cx = f.left + static_cast<int>(std::floor(p.x * gScale));
+    const int cy = f.top + static_cast<int>(std::floor(p.y * gScale));
     bool found = false;
     for (int y = cy - kSearchRadiusPx; y <= cy + kSearchRadiusPx; ++y)
         for (int x = cx - kSearchRadiusPx; x <= cx + kSearchRadiusPx; ++x) {
@@ -253,6 +277,23 @@ bool ColourNear(const QImage& img, const ChartFrame& f, PointPx p, QRgb colour, 
             if (c == (colour & 0xffffff)) found = true;
         }
     return found;
+}
+
+// The axis in columns midway between ticks: how many of them show a black
+// line more than one device pixel thick.
+int ThickAxisColumns(const QImage& img, const ChartFrame& f, int& columns) {
+    int thick = 0;
+    columns = 0;
+    const double tick = static_cast<double>(kInteriorWidthPx) / (kHyojiSu + 1);
+    for (int i = 1; i < kHyojiSu; ++i) {
+        const int x = f.left + static_cast<int>((i + 0.5) * tick * gScale);
+        int black = 0;
+        // Above the axis up to the ticks' reach, below it up to the day strip.
+        for (int y = f.axisRow - 3 * gScale; y <= f.axisRow + gScale; ++y) black += IsBlack(Rgb(img, x, y));
+        ++columns;
+        if (black > 1) ++thick;  // none where a curve crosses the axis there
+    }
+    return thick;
 }
 
 struct CurveCheck {
@@ -401,7 +442,11 @@ QImage Screenshot() {
     return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QString ArtefactPath(const QString& name) { return QDir(QStringLiteral(ARTEFACT_DIR)).filePath(name); }
+// Artefacts of a scaled run carry the scale in their names.
+QString ArtefactPath(QString name) {
+    if (gScale > 1) name.replace(QStringLiteral(".png"), QStringLiteral("_scale%1.png").arg(gScale));
+    return QDir(QStringLiteral(ARTEFACT_DIR)).filePath(name);
+}
 
 void Save(const QImage& img, const QString& name) {
     QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
@@ -454,10 +499,11 @@ private:
                 if (auto w = FindWindow(title)) { found = *w; return true; }
                 return false;
             },
-            20s);
+            20s * gSlow);
         if (!Alive()) return Fail(step, "the program ended while waiting for the window \"" + title + "\"");
         if (!ok)
-            return Fail(step, "no visible window \"" + title + "\" within 20 s; visible windows:\n" +
+            return Fail(step, "no visible window \"" + title + "\" within " + std::to_string(20 * gSlow) +
+                                  " s; visible windows:\n" +
                                   DescribeWindows(VisibleWindowsOf(program_.processId())));
         return true;
     }
@@ -505,10 +551,11 @@ private:
                 last = CheckCurves(shot, frame, total);
                 return AllMatch(last);
             },
-            15s, 300ms);
+            15s * gSlow, 300ms);
         if (!Alive()) return Fail(step, "the program ended while waiting for the chart");
         if (!ok) {
-            std::string what = "the chart for total = " + std::to_string(total) + " days did not appear within 15 s\n";
+            std::string what = "the chart for total = " + std::to_string(total) + " days did not appear within " +
+                               std::to_string(15 * gSlow) + " s\n";
             if (!why.empty()) what += "  chart not found: " + why + "\n";
             if (!last.empty()) what += "  curves compared with the expected ones:\n" + Describe(last);
             return Fail(step, what);
@@ -536,10 +583,17 @@ bool Scenario::Run() {
 
     // --- start ---------------------------------------------------------------
     Step("starting " PROGRAM_PATH);
-    program_.setProgram(QStringLiteral(PROGRAM_PATH));
+    QStringList command{QStringLiteral(PROGRAM_PATH)};
+    if (const QString wrapper = qEnvironmentVariable("E2E_WRAPPER"); !wrapper.isEmpty())
+        command = wrapper.split(QLatin1Char(' '), Qt::SkipEmptyParts) + command;
+    program_.setProgram(command.takeFirst());
+    program_.setArguments(command);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (gScale > 1) env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(gScale));
+    program_.setProcessEnvironment(env);
     program_.setProcessChannelMode(QProcess::SeparateChannels);
     program_.start();
-    if (!program_.waitForStarted(20000))
+    if (!program_.waitForStarted(20000 * gSlow))
         return Fail("start the program", "could not start " PROGRAM_PATH ": " + program_.errorString().toStdString());
 
     Window main;
@@ -549,7 +603,7 @@ bool Scenario::Run() {
     Pause(300ms);
     if (auto again = FindWindow(kMainTitle)) main = *again;
     {
-        const int expectedWidth = screenRect.width() - 1440 / kTwipsPerPixel;
+        const int expectedWidth = screenRect.width() - 1440 / kTwipsPerPixel * gScale;
         const QRect& g = main.geometry;
         const int dx = (g.left() - screenRect.left()) - (screenRect.right() - g.right());
         const int dy = (g.top() - screenRect.top()) - (screenRect.bottom() - g.bottom());
@@ -587,7 +641,7 @@ bool Scenario::Run() {
     if (!Fill("dialog: day", QStringLiteral("12"))) return false;
     if (!Keys("dialog: Enter (OK)", {QStringLiteral("Return")})) return false;
 
-    const bool closed = WaitUntil([&] { return !Alive() || !FindWindow(kDialogTitle); }, 20s);
+    const bool closed = WaitUntil([&] { return !Alive() || !FindWindow(kDialogTitle); }, 20s * gSlow);
     if (!Alive()) return Fail("accept the birth date", "the program ended after Enter in the dialog");
     if (!closed)
         return Fail("accept the birth date", "the dialog is still open 20 s after Enter; visible windows:\n" +
@@ -626,6 +680,12 @@ bool Scenario::Run() {
         if (!AllMatch(checks))
             return Fail("check the chart for 2014-03-15", "the chart changed after it was seen:\n" + Describe(checks));
         std::printf("e2e:   curves for %d days match:\n%s", total, Describe(checks).c_str());
+        int columns = 0;
+        const int thick = ThickAxisColumns(shot, frame, columns);
+        if (thick > 0)
+            return Fail("check the line width", std::to_string(thick) + " of " + std::to_string(columns) +
+                                                    " axis columns are not exactly one device pixel thick");
+        std::printf("e2e:   the axis is one device pixel thick in all %d columns between ticks\n", columns);
     }
 
     // The picture must be the redisplayed one and not still today's chart:
@@ -655,7 +715,7 @@ bool Scenario::Run() {
     // The focus is still in the day field.
     Step("pressing Ctrl+X in the day field");
     if (!Keys("Ctrl+X", {QStringLiteral("ctrl+x")})) return false;
-    if (!program_.waitForFinished(10000))
+    if (!program_.waitForFinished(10000 * gSlow))
         return Fail("exit with Ctrl+X", "the program is still running 10 s after Ctrl+X; visible windows:\n" +
                                             DescribeWindows(VisibleWindowsOf(program_.processId())));
     if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
@@ -670,14 +730,18 @@ bool Scenario::Run() {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const char* name = "birth date, redisplay and exit by keyboard";
-    std::printf("e2e: [ RUN  ] %s\n", name);
+    const QStringList args = QCoreApplication::arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--scale")); at >= 0 && at + 1 < args.size())
+        gScale = std::max(1, args[at + 1].toInt());
+    if (!qEnvironmentVariableIsEmpty("E2E_WRAPPER")) gSlow = 8;
+    const std::string name = "birth date, redisplay and exit by keyboard (scale " + std::to_string(gScale) + ")";
+    std::printf("e2e: [ RUN  ] %s\n", name.c_str());
     bool ok;
     {
         Scenario scenario;
         ok = scenario.Run();
     }
-    std::printf("e2e: [ %s ] %s\n", ok ? " OK " : "FAIL", name);
+    std::printf("e2e: [ %s ] %s\n", ok ? " OK " : "FAIL", name.c_str());
     std::printf("e2e: %d passed, %d failed\n", ok ? 1 : 0, ok ? 0 : 1);
     return ok ? 0 : 1;
 }
