@@ -8,9 +8,10 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
-            libgtest-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth xdotool
+            libgtest-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth xdotool \
+            desktop-file-utils appstream dpkg-dev
 
-.PHONY: deps build run test test-main sanitize bench clean
+.PHONY: deps build run test test-main sanitize package-test bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -33,7 +34,7 @@ run: build
 	fi
 	./$(BUILD)/pemu-biorhythm
 
-test: test-main sanitize
+test: test-main sanitize package-test
 
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -44,6 +45,10 @@ sanitize: deps
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Builds the .deb, installs it on this machine and starts the installed program once.
+package-test: build
+	bash packaging/test-deb.sh $(BUILD)
 
 bench: build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

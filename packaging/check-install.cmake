@@ -1,0 +1,80 @@
+# Installs the build in BUILD_DIR into STAGING (DESTDIR, prefix /usr) and
+# checks that exactly the expected files arrive, the icons at their sizes.
+cmake_minimum_required(VERSION 3.25)
+foreach(var BUILD_DIR STAGING APP_ID DESKTOP_ID BINDIR DATADIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check-install.cmake: ${var} not set")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${STAGING}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGING}
+          ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+
+set(root "${STAGING}/usr")
+set(icons "${DATADIR}/icons/hicolor")
+set(expected
+  "${BINDIR}/pemu-biorhythm"
+  "${DATADIR}/applications/${DESKTOP_ID}.desktop"
+  "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
+  "${icons}/16x16/apps/${DESKTOP_ID}.png"
+  "${icons}/32x32/apps/${DESKTOP_ID}.png"
+  "${icons}/scalable/apps/${DESKTOP_ID}.svg")
+list(SORT expected)
+
+file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${root}" "${STAGING}/*")
+list(SORT found)
+if(NOT found STREQUAL expected)
+  list(JOIN expected "\n  " e)
+  list(JOIN found "\n  " f)
+  message(FATAL_ERROR "installed files differ\nexpected:\n  ${e}\ninstalled:\n  ${f}")
+endif()
+
+execute_process(COMMAND test -x "${root}/${BINDIR}/pemu-biorhythm" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${BINDIR}/pemu-biorhythm is not executable")
+endif()
+
+# PNG: signature, then the IHDR chunk with width and height (big-endian).
+foreach(size 16 32)
+  set(png "${root}/${icons}/${size}x${size}/apps/${DESKTOP_ID}.png")
+  file(READ "${png}" head HEX LIMIT 24)
+  string(SUBSTRING "${head}" 0 16 signature)
+  string(SUBSTRING "${head}" 24 8 chunk)
+  string(SUBSTRING "${head}" 32 16 dims)
+  math(EXPR want_hex "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" want_hex "${want_hex}")
+  string(LENGTH "${want_hex}" n)
+  math(EXPR pad "8 - ${n}")
+  string(REPEAT "0" ${pad} zeros)
+  set(want "${zeros}${want_hex}${zeros}${want_hex}")
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT chunk STREQUAL "49484452")
+    message(FATAL_ERROR "${png} is not a PNG")
+  endif()
+  if(NOT dims STREQUAL want)
+    message(FATAL_ERROR "${png}: size ${dims}, expected ${size}x${size}")
+  endif()
+endforeach()
+
+file(READ "${root}/${icons}/scalable/apps/${DESKTOP_ID}.svg" svg)
+if(NOT svg MATCHES "<svg[^>]*viewBox=")
+  message(FATAL_ERROR "the scalable icon is not an SVG picture")
+endif()
+
+file(STRINGS "${root}/${DATADIR}/applications/${DESKTOP_ID}.desktop" entry)
+foreach(line "Exec=pemu-biorhythm" "Icon=${DESKTOP_ID}" "StartupWMClass=pemu-biorhythm")
+  if(NOT line IN_LIST entry)
+    message(FATAL_ERROR "desktop file lacks ${line}")
+  endif()
+endforeach()
+file(READ "${root}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml" meta)
+if(NOT meta MATCHES "<id>${APP_ID}</id>" OR NOT meta MATCHES "<launchable type=\"desktop-id\">${DESKTOP_ID}.desktop</launchable>")
+  message(FATAL_ERROR "metainfo id or launchable does not match the installed names")
+endif()
+
+message(STATUS "installed into ${STAGING}: ${found}")
