@@ -1,6 +1,8 @@
 #include "windows/WindowKit.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -50,8 +52,17 @@ void PlaceInTwips(QWidget* control, const QRect& twips) {
 
 QRect TwipsOf(const QWidget* control) { return control->property("twips").toRect(); }
 
+// The icons are XPM images compiled into the program: read by the toolkit's
+// own XPM reader, they need none of its image-format plugins at start-up.
+#include "windows/icons/frmtavo16.xpm"
+#include "windows/icons/frmtavo32.xpm"
+#include "windows/icons/frmtavoin16.xpm"
+#include "windows/icons/frmtavoin32.xpm"
+
 QIcon WindowIcon(const QString& name) {
+    const bool dialog = name == QLatin1String("frmtavoin");
     QIcon icon;
-    for (int size : {16, 32}) icon.addFile(QStringLiteral(":/icons/%1%2.xpm").arg(name).arg(size), QSize(size, size));
+    icon.addPixmap(QPixmap::fromImage(QImage(dialog ? frmtavoin16 : frmtavo16)));
+    icon.addPixmap(QPixmap::fromImage(QImage(dialog ? frmtavoin32 : frmtavo32)));
     return icon;
 }
