@@ -52,6 +52,8 @@ package-test: build
 
 bench: build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 10 \
+	  ./$(BUILD)/pemu-biorhythm -- ./$(BUILD)/bench/bare_window
 
 clean:
 	rm -rf $(BUILD)
