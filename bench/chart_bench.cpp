@@ -1,13 +1,14 @@
 // How long a chart redraw takes on the real surface, against a floor: the
 // same picture's primitives drawn straight onto an image of the same size with
-// QPainter and nothing else. Also the slowest day numbering the program can
-// be asked for.
+// QPainter and nothing else; and the redraw the 再表示 button triggers through
+// the main window (HYOJI plus the chart widget's repaint). Also the slowest
+// day numbering the program can be asked for.
 //
 // Run: chart_bench --benchmark_repetitions=5
 // (add --benchmark_enable_random_interleaving=true on a busy machine).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -25,6 +26,8 @@
 #include "support/LoadedState.h"
 #include "startup/Module1.h"
 #include "startup/NumericText.h"
+#include "windows/PictureBox.h"
+#include "windows/frmtavo.h"
 
 namespace {
 
@@ -171,7 +174,28 @@ void BM_NisuuWorstCase(benchmark::State& state) {
     state.counters["days"] = days;
 }
 
+// The redraw through the main window: HYOJI, then the chart widget repaints
+// at once from the kept image.
+void BM_WindowRedraw(benchmark::State& state) {
+    Module1 m;
+    std::unique_ptr<frmtavo> window;
+    Main(m, 2014y / 3 / 15, [&] {
+        window = std::make_unique<frmtavo>(m, static_cast<int>(state.range(0)) * kTwipsPerPixel);
+        window->show();
+    });
+    Born(m, "1990", "5", "12");
+    auto* pictavo = window->findChild<PictureBox*>(QStringLiteral("pictavo"));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window->Redraw();
+        pictavo->repaint();
+    }
+    state.counters["hyoji_su"] = m.hyoji_su;
+    state.counters["width_px"] = pictavo->contentsRect().width();
+}
+
 BENCHMARK(BM_ChartRedraw)->Apply(ScreenArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRedraw)->Apply(ScreenArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectFloor)->Apply(ScreenArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NisuuWorstCase)->Unit(benchmark::kMicrosecond);
 
@@ -194,15 +218,17 @@ public:
     }
 
     void Summary() const {
-        std::printf("\n%-8s %-9s %-9s %-14s %-14s %s\n", "screen", "hyoji_su", "width_px", "redraw (us)",
-                    "floor (us)", "redraw/floor");
+        std::printf("\n%-8s %-9s %-9s %-14s %-14s %-14s %-13s %s\n", "screen", "hyoji_su", "width_px",
+                    "redraw (us)", "window (us)", "floor (us)", "redraw/floor", "window/floor");
         for (int px : kScreens) {
             const auto redraw = times_.find({"BM_ChartRedraw", std::to_string(px)});
+            const auto window = times_.find({"BM_WindowRedraw", std::to_string(px)});
             const auto floor = times_.find({"BM_DirectFloor", std::to_string(px)});
-            if (redraw == times_.end() || floor == times_.end()) continue;
+            if (redraw == times_.end() || floor == times_.end() || window == times_.end()) continue;
             const Screen s = ScreenOf(px);
-            std::printf("%-8d %-9d %-9d %-14.1f %-14.1f %.3f\n", px, s.hyoji_su, s.interior.width(), redraw->second,
-                        floor->second, redraw->second / floor->second);
+            std::printf("%-8d %-9d %-9d %-14.1f %-14.1f %-14.1f %-13.3f %.3f\n", px, s.hyoji_su, s.interior.width(),
+                        redraw->second, window->second, floor->second, redraw->second / floor->second,
+                        window->second / floor->second);
         }
         const auto nisuu = times_.find({"BM_NisuuWorstCase", ""});
         if (nisuu != times_.end()) std::printf("NISUU(32767, 12, 31) from 1899: %.1f us\n", nisuu->second);
@@ -229,7 +255,7 @@ benchmark::ConsoleReporter::OutputOptions ConsoleOptions(int argc, char** argv) 
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     RegisterJapaneseFonts();
     const auto options = ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
