@@ -9,7 +9,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Debian packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
             libgtest-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth xdotool \
-            desktop-file-utils appstream dpkg-dev
+            desktop-file-utils appstream dpkg-dev at-spi2-core dbus dbus-daemon python3-pyatspi
 
 .PHONY: deps build run test test-main sanitize package-test bench clean
 

@@ -1,5 +1,6 @@
 // The three windows, driven as a user would: keys, clicks and list picks.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <chrono>
 #include <memory>
@@ -37,6 +39,10 @@ T* Child(QWidget* parent, const char* name) {
     return w;
 }
 
+QString AccessibleText(QObject* o, QAccessible::Text t = QAccessible::Name) {
+    return QAccessible::queryAccessibleInterface(o)->text(t);
+}
+
 }  // namespace
 
 class WindowsTest : public QObject {
@@ -62,7 +68,8 @@ private:
     QLabel* Total() { return Child<QLabel>(w.get(), "lbltotal"); }
     using Date = std::tuple<int, int, int>;
     Date Displayed() const { return {m->disp_nen, m->disp_tuki, m->disp_hi}; }
-    QImage Chart() { return Child<PictureBox>(w.get(), "pictavo")->Surface().Image().copy(); }
+    PictureBox* Pictavo() { return Child<PictureBox>(w.get(), "pictavo"); }
+    QImage Chart() { return Pictavo()->Surface().Image().copy(); }
 
     // Fills the birth-date dialog and presses OK; true when it was accepted.
     bool EnterBirth(const QString& y, const QString& mo, const QString& d) {
@@ -436,6 +443,128 @@ private slots:
         QTest::keyClick(hi, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(hi->count(), 31);
+    }
+
+    void accessibleNamesAndRoles_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        const int button = QAccessible::Button, label = QAccessible::StaticText, item = QAccessible::MenuItem;
+        const int field = QAccessible::ComboBox;
+        const std::tuple<const char*, const char*, int, const char*> rows[] = {
+            {"frmtavo", "pictavo", QAccessible::Chart, "バイオリズムグラフ"},
+            {"frmtavo", "cmbnen", field, "年"},
+            {"frmtavo", "cmbtuki", field, "月"},
+            {"frmtavo", "cmbhi", field, "日"},
+            {"frmtavo", "cmddisp", button, "再表示"},
+            {"frmtavo", "lbltotal", label, "日数"},
+            {"frmtavo", "lblcom1", label, "身体：青い線"},
+            {"frmtavo", "lblcom2", label, "感情：赤い線"},
+            {"frmtavo", "lblcom3", label, "知性：緑の線"},
+            {"frmtavo", "Label1", label, "現在日"},
+            {"frmtavo", "mnu_file", QAccessible::PopupMenu, "ﾌｧｲﾙ"},
+            {"frmtavo", "mnu_sei", item, "生年月日の入力"},
+            {"frmtavo", "mnu_setu", item, "操作説明"},
+            {"frmtavo", "mnu_end", item, "終了"},
+            {"frmtavoin", "Combo1", field, "年"},
+            {"frmtavoin", "Combo2", field, "月"},
+            {"frmtavoin", "Combo3", field, "日"},
+            {"frmtavoin", "cmdok", button, "ＯＫ"},
+            {"frmtavoin", "cmdcan", button, "ｷｬﾝｾﾙ"},
+            {"Form1", "Label1", label, "操作説明"},
+            {"Form1", "Command1", button, "閉じる"},
+        };
+        for (auto [window, object, role, name] : rows)
+            QTest::addRow("%s %s", window, object) << window << object << role << QString::fromUtf8(name);
+    }
+    void accessibleNamesAndRoles() {
+        QFETCH(QString, window);
+        QFETCH(QString, object);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        std::unique_ptr<QWidget> other;
+        if (window == "frmtavoin") other = std::make_unique<frmtavoin>(*m, *w);
+        if (window == "Form1") other = std::make_unique<Form1>();
+        QWidget* top = other ? other.get() : w.get();
+        QObject* o = top->findChild<QObject*>(object);
+        QVERIFY(o);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(o);
+        QVERIFY(iface);
+        QCOMPARE(int(iface->role()), role);
+        if (auto* field = qobject_cast<DateCombo*>(o)) {
+            // A date field: its value is its name on this platform, so the
+            // name is on its text box and on the label it is labelled by.
+            QCOMPARE(field->accessibleName(), name);
+            QCOMPARE(AccessibleText(field->lineEdit()), name);
+            const auto labels = iface->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels[0].first->text(QAccessible::Name), name);
+            QCOMPARE(iface->text(QAccessible::Value), field->Text());
+            return;
+        }
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+
+    void chartDescription_data() {
+        QTest::addColumn<QString>("born");   // "y m d", empty: no birth date entered
+        QTest::addColumn<QString>("shown");  // "y m d" typed into the date fields, empty: today
+        QTest::addColumn<QString>("description");
+        QTest::newRow("before a birth date") << "" << ""
+                                             << "グラフはまだ描かれていません。メニューから生年月日を入力して下さい。";
+        QTest::newRow("born today") << "2026 12 22" << "" << "2026年12月22日：身体 0%、感情 0%、知性 0%";
+        QTest::newRow("the worked example") << "1990 5 12" << "2014 3 15" << "2014年3月15日：身体 -63%、感情 0%、知性 -69%";
+        QTest::newRow("April 31 is May 1") << "1990 5 12" << "2014 4 31" << "2014年5月1日：身体 -82%、感情 -90%、知性 +95%";
+    }
+    void chartDescription() {
+        QFETCH(QString, born);
+        QFETCH(QString, shown);
+        QFETCH(QString, description);
+        if (!born.isEmpty()) {
+            const QStringList b = born.split(' ');
+            QVERIFY(EnterBirth(b[0], b[1], b[2]));
+        }
+        if (!shown.isEmpty()) {
+            const QStringList s = shown.split(' ');
+            SetFields(s[0], s[1], s[2]);
+            Cmddisp()->click();
+            QVERIFY(boxes.isEmpty());
+        }
+        QCOMPARE(AccessibleText(Pictavo()), QStringLiteral("バイオリズムグラフ"));
+        QCOMPARE(AccessibleText(Pictavo(), QAccessible::Description), description);
+        QCOMPARE(AccessibleText(Total(), QAccessible::Description), Total()->text());
+    }
+
+    void dayTooltip_data() {
+        QTest::addColumn<bool>("born");
+        QTest::addColumn<int>("x");  // logical pixels from the interior's left; a tick every 17.94 px
+        QTest::addColumn<QString>("tip");
+        const QString day1 = "2014年3月15日：身体 -63%、感情 0%、知性 -69%";
+        QTest::newRow("tick 1") << true << 18 << day1;
+        QTest::newRow("left of tick 1") << true << 0 << day1;
+        QTest::newRow("tick 2") << true << 36 << "2014年3月16日：身体 -82%、感情 +22%、知性 -54%";
+        QTest::newRow("nearer tick 1 than tick 2") << true << 26 << day1;
+        QTest::newRow("nearer tick 2 than tick 1") << true << 28 << "2014年3月16日：身体 -82%、感情 +22%、知性 -54%";
+        QTest::newRow("tick 49, in May") << true << 879 << "2014年5月2日：身体 -94%、感情 -97%、知性 +87%";
+        QTest::newRow("right of tick 49") << true << 896 << "2014年5月2日：身体 -94%、感情 -97%、知性 +87%";
+        QTest::newRow("no chart yet") << false << 18 << "";
+    }
+    void dayTooltip() {
+        QFETCH(bool, born);
+        QFETCH(int, x);
+        QFETCH(QString, tip);
+        if (born) {
+            QVERIFY(EnterBirth("1990", "5", "12"));
+            SetFields("2014", "3", "15");
+            Cmddisp()->click();
+        }
+        PictureBox* chart = Pictavo();
+        QCOMPARE(chart->contentsRect().width(), 897);
+        const QPoint at = chart->contentsRect().topLeft() + QPoint(x, 80);
+        QHelpEvent help(QEvent::ToolTip, at, chart->mapToGlobal(at));
+        QApplication::sendEvent(chart, &help);
+        QCOMPARE(QToolTip::text(), tip);
+        QToolTip::hideText();
     }
 };
 

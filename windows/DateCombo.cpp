@@ -30,6 +30,11 @@ void DateCombo::AddItem(const QString& text) {
     Show(shown);
 }
 
+void DateCombo::SetFieldName(const QString& name) {
+    setAccessibleName(name);
+    lineEdit()->setAccessibleName(name);
+}
+
 bool DateCombo::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(e);

@@ -18,6 +18,8 @@ public:
     QString Text() const { return currentText(); }
     void SetText(const QString& text);
     void AddItem(const QString& text);
+    // The name screen readers give the field, set on the field and on its text box.
+    void SetFieldName(const QString& name);
 
 signals:
     void Change();

@@ -58,10 +58,14 @@ Form1::Form1() : QDialog(nullptr) {
     white.setColor(QPalette::Window, Qt::white);
     label->setPalette(white);
     PlaceInTwips(label, {240, 240, 5055, 3615});
+    // Screen readers get the text as the description of a label named for it.
+    label->setAccessibleName(QStringLiteral("操作説明"));
+    label->setAccessibleDescription(label->text());
 
     close_ = new QPushButton(QStringLiteral("閉じる"), this);
     auto* close = close_;
     close->setObjectName(QStringLiteral("Command1"));
+    close->setAccessibleName(QStringLiteral("閉じる"));
     PlaceInTwips(close, {1920, 4080, 1455, 495});
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     close->setFocus();

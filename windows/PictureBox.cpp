@@ -1,6 +1,8 @@
 #include "windows/PictureBox.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -19,6 +21,23 @@ void PictureBox::FitImage() {
     const qreal dpr = devicePixelRatioF();
     if (surface_.Image().deviceIndependentSize().toSize() != interior || surface_.Image().devicePixelRatio() != dpr)
         surface_.Resize(interior, dpr);
+}
+
+bool PictureBox::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && tipSource_) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QPoint origin = contentsRect().topLeft();
+        const Tip tip = tipSource_(help->pos() - origin);
+        if (tip.text.isEmpty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            // Moving off the day hides the text; resting on the next shows its own.
+            QToolTip::showText(help->globalPos(), tip.text, this, tip.area.translated(origin));
+        }
+        return true;
+    }
+    return QFrame::event(e);
 }
 
 void PictureBox::paintEvent(QPaintEvent* e) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFrame>
+#include <functional>
 
 #include "chart/ImageSurface.h"
 
@@ -17,11 +18,23 @@ public:
     // Sets the outer size in pixels; the kept image takes the interior.
     void SetOuterSize(QSize size);
 
+    // What the tooltip says with the pointer at a point of the interior
+    // (logical pixels from its top left), and the part of the interior over
+    // which that text holds. An empty text shows no tooltip.
+    struct Tip {
+        QString text;
+        QRect area;
+    };
+    using TipSource = std::function<Tip(QPoint)>;
+    void SetTipSource(TipSource source) { tipSource_ = std::move(source); }
+
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     void FitImage();
 
     ImageSurface surface_;
+    TipSource tipSource_;
 };

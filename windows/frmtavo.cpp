@@ -9,9 +9,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <cmath>
 
+#include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
 #include "startup/NumericText.h"
+#include "windows/Accessibility.h"
 #include "windows/Checks.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
@@ -53,6 +56,7 @@ frmtavo::frmtavo(Module1& m, std::optional<int> screenWidthTwips) : QMainWindow(
     setObjectName(QStringLiteral("frmtavo"));
     setWindowTitle(QStringLiteral("pemuのバイオリズム(Ver1.00)"));
     setWindowIcon(WindowIcon(QStringLiteral("frmtavo")));
+    InstallAccessibleInterfaces();
     // A fixed dialog-style frame with a close box and no minimise/maximise.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -110,6 +114,23 @@ void frmtavo::BuildControls() {
 
     for (QLabel* l : {Label1_, lblnen_, lbltuki_, lblhi_, lblcom1_, lblcom2_, lblcom3_, lbltotal_})
         l->setFocusPolicy(Qt::NoFocus);
+
+    // For screen readers: names without the colons and dashes shown, the
+    // date fields labelled by their labels, the chart described in words.
+    const std::pair<QWidget*, const char*> names[] = {
+        {pictavo_, "バイオリズムグラフ"}, {Label1_, "現在日"},   {lblnen_, "年"},
+        {lbltuki_, "月"},                  {lblhi_, "日"},         {lblcom1_, "身体：青い線"},
+        {lblcom2_, "感情：赤い線"},        {lblcom3_, "知性：緑の線"}, {lbltotal_, "日数"},
+        {cmddisp_, "再表示"}};
+    for (auto [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
+    const std::tuple<QLabel*, DateCombo*, const char*> fieldNames[] = {
+        {lblnen_, cmbnen_, "年"}, {lbltuki_, cmbtuki_, "月"}, {lblhi_, cmbhi_, "日"}};
+    for (auto [label, field, name] : fieldNames) {
+        label->setBuddy(field);
+        field->SetFieldName(QString::fromUtf8(name));
+    }
+    DescribeChart();
+    pictavo_->SetTipSource([this](QPoint at) { return DayTip(at); });
     setTabOrder(pictavo_, cmbnen_);
     setTabOrder(cmbnen_, cmbtuki_);
     setTabOrder(cmbtuki_, cmbhi_);
@@ -127,8 +148,10 @@ void frmtavo::BuildControls() {
 }
 
 void frmtavo::BuildMenu() {
+    menuBar()->setAccessibleName(QStringLiteral("メニュー"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnu_file"));
+    file->setAccessibleName(CaptionWithoutAccessKey(file->title()));
     mnu_sei_ = file->addAction(QStringLiteral("生年月日の入力(&S)"), this, &frmtavo::mnu_sei_Click);
     mnu_sei_->setObjectName(QStringLiteral("mnu_sei"));
     mnu_setu_ = file->addAction(QStringLiteral("操作説明(&T)"), this, &frmtavo::mnu_setu_Click);
@@ -192,6 +215,7 @@ clsTavo& frmtavo::Tavo() {
     if (!m_.tavo) {
         m_.tavo = std::make_unique<clsTavo>(m_, pictavo_->Surface(), [this](const std::string& caption) {
             lbltotal_->setText(QString::fromStdString(caption));
+            SetDescription(lbltotal_, lbltotal_->text());
         });
     }
     return *m_.tavo;
@@ -200,6 +224,28 @@ clsTavo& frmtavo::Tavo() {
 void frmtavo::Redraw() {
     Tavo().HYOJI();
     pictavo_->update();
+    DescribeChart();
+}
+
+void frmtavo::DescribeChart() {
+    const auto day = RhythmOfDay(m_, 0);
+    SetDescription(pictavo_, day ? QString::fromStdString(RhythmText(*day))
+                                 : QStringLiteral("グラフはまだ描かれていません。メニューから生年月日を入力して下さい。"));
+}
+
+PictureBox::Tip frmtavo::DayTip(QPoint at) const {
+    const double width = pictavo_->Surface().ScaleWidth();
+    const int tick = NearestTick((at.x() + 0.5) * kTwips, width, m_.hyoji_su);
+    const auto day = tick > 0 ? RhythmOfDay(m_, tick - 1) : std::nullopt;
+    if (!day) return {};
+    // The text holds from halfway to the tick before to halfway to the next.
+    const QSize interior = pictavo_->contentsRect().size();
+    const double spacing = width / (m_.hyoji_su + 1) / kTwips;
+    const auto edge = [&](double ticks) { return static_cast<int>(std::lround(spacing * ticks - 0.5)); };
+    const int left = tick == 1 ? 0 : edge(tick - 0.5);
+    const int right = tick == m_.hyoji_su ? interior.width() : edge(tick + 0.5);
+    return {QString::fromStdString(RhythmText(*day)),
+            QRect(left, 0, right - left, interior.height()) | QRect(at, QSize(1, 1))};
 }
 
 void frmtavo::UnlockDateFields() {

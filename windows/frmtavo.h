@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "startup/Module1.h"
+#include "windows/PictureBox.h"
 
 class QAction;
 class QLabel;
 class QPushButton;
 class DateCombo;
-class PictureBox;
 class clsTavo;
 enum class Field;
 
@@ -48,6 +48,10 @@ private:
     void BuildMenu();
     void Form_Load(int screenWidthTwips);
     void DateField_Click(DateCombo* field, int16_t displayed);
+    // The chart's description for screen readers, from the day it starts at.
+    void DescribeChart();
+    // The tooltip at a point of the chart's interior: the day of the nearest tick.
+    PictureBox::Tip DayTip(QPoint at) const;
 
     Module1& m_;
     int outerWidthTwips_ = 0;

@@ -54,9 +54,9 @@ frmtavoin::frmtavoin(Module1& m, frmtavo& main) : QDialog(nullptr), m_(m), main_
 
     const QFont small = JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9.75, false);
     const QFont smallBold = JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9.75, true);
-    MakeLabel(this, "lblnen", QStringLiteral("年"), {720, 840, 615, 255}, smallBold);
-    MakeLabel(this, "lbltuki", QStringLiteral("月"), {1920, 840, 495, 255}, smallBold);
-    MakeLabel(this, "lblhi", QStringLiteral("日"), {3120, 840, 495, 255}, smallBold);
+    QLabel* lblnen = MakeLabel(this, "lblnen", QStringLiteral("年"), {720, 840, 615, 255}, smallBold);
+    QLabel* lbltuki = MakeLabel(this, "lbltuki", QStringLiteral("月"), {1920, 840, 495, 255}, smallBold);
+    QLabel* lblhi = MakeLabel(this, "lblhi", QStringLiteral("日"), {3120, 840, 495, 255}, smallBold);
     QLabel* prompt = MakeLabel(this, "lblbarth", QStringLiteral("誕生日を西暦で入力して下さい。"),
                                {225, 240, 3765, 255}, JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 11.25, true));
     QPalette blue = prompt->palette();
@@ -82,6 +82,16 @@ frmtavoin::frmtavoin(Module1& m, frmtavo& main) : QDialog(nullptr), m_(m), main_
     cmdcan_->setObjectName(QStringLiteral("cmdcan"));
     cmdcan_->setFont(small);
     PlaceInTwips(cmdcan_, {2880, 1800, 975, 375});
+
+    // For screen readers: each field named and labelled by the label above it.
+    const std::tuple<QLabel*, DateCombo*, const char*> fieldNames[] = {
+        {lblnen, Combo1_, "年"}, {lbltuki, Combo2_, "月"}, {lblhi, Combo3_, "日"}};
+    for (auto [label, field, name] : fieldNames) {
+        label->setBuddy(field);
+        field->SetFieldName(QString::fromUtf8(name));
+    }
+    cmdok_->setAccessibleName(QStringLiteral("ＯＫ"));
+    cmdcan_->setAccessibleName(QStringLiteral("ｷｬﾝｾﾙ"));
 
     setTabOrder(cmdok_, cmdcan_);
     setTabOrder(cmdcan_, Combo1_);

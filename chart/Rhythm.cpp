@@ -1,0 +1,39 @@
+#include "chart/Rhythm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "startup/Module1.h"
+
+int RhythmPercent(int32_t day, int period) {
+    // The remainder keeps the angle small, so that whole cycles add no error.
+    const double angle = 2 * std::numbers::pi * static_cast<double>(day % period) / period;
+    return static_cast<int>(std::lround(100 * std::sin(angle)));
+}
+
+std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k) {
+    using namespace std::chrono;
+    if (m.sei_flg != 1) return std::nullopt;
+    // Month and day count on past the end of their ranges, as day numbering does.
+    const year_month first = year{m.disp_nen} / January + months{m.disp_tuki - 1};
+    const sys_days shown = sys_days{first / day{1}} + days{m.disp_hi - 1};
+    const int32_t lived = m.disp_tuusan - m.sei_tuusan + k;
+    return DayRhythm{year_month_day{shown + days{k}}, RhythmPercent(lived, 23), RhythmPercent(lived, 28),
+                     RhythmPercent(lived, 33)};
+}
+
+std::string RhythmText(const DayRhythm& d) {
+    const auto percent = [](int v) { return (v > 0 ? "+" : "") + std::to_string(v) + "%"; };
+    return std::to_string(static_cast<int>(d.date.year())) + "年" +
+           std::to_string(static_cast<unsigned>(d.date.month())) + "月" +
+           std::to_string(static_cast<unsigned>(d.date.day())) + "日：身体 " + percent(d.physical) + "、感情 " +
+           percent(d.emotional) + "、知性 " + percent(d.intellectual);
+}
+
+int NearestTick(double xTwips, double scaleWidth, int hyojiSu) {
+    if (hyojiSu < 1 || !(scaleWidth > 0)) return 0;
+    const double spacing = scaleWidth / (hyojiSu + 1);
+    const double nearest = std::round(xTwips / spacing);
+    return static_cast<int>(std::clamp(nearest, 1.0, static_cast<double>(hyojiSu)));
+}

@@ -1,0 +1,39 @@
+// The three rhythms of one day of the chart, as numbers and as the sentence
+// a screen reader reads for the chart and the tooltip shows over a day.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Module1;
+
+// One day of the chart: its date on the calendar and the three rhythms as
+// signed whole percentages (100 at a curve's crest, -100 at its trough).
+struct DayRhythm {
+    std::chrono::year_month_day date;
+    int physical = 0;      // 身体, 23 days
+    int emotional = 0;     // 感情, 28 days
+    int intellectual = 0;  // 知性, 33 days
+    bool operator==(const DayRhythm&) const = default;
+};
+
+// sin(2π · day / period) in percent, rounded to the nearest (halves away
+// from zero); `day` counts from the birth date (0) and may be negative.
+int RhythmPercent(int32_t day, int period);
+
+// The day `k` days after the displayed date (k = 0 is tick 1) of the chart
+// HYOJI last drew. The date is counted on the calendar from disp_*, so a
+// displayed April 31 is May 1; the values come from the chart's own day
+// count (disp_tuusan - sei_tuusan + k), so they always agree with the curves.
+// Nothing while no birth date has been accepted.
+std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k);
+
+// "2014年3月15日：身体 -63%、感情 0%、知性 -69%": a plus sign on positive values.
+std::string RhythmText(const DayRhythm& d);
+
+// The tick (1 … hyojiSu) nearest to `xTwips` on a chart `scaleWidth` twips
+// wide, where tick i stands at scaleWidth / (hyojiSu + 1) · i; points beyond
+// the first or the last tick give that tick. 0 when there are no ticks.
+int NearestTick(double xTwips, double scaleWidth, int hyojiSu);

@@ -1,0 +1,456 @@
+#!/usr/bin/python3
+"""The program as a screen reader meets it: through the AT-SPI accessibility bus.
+
+Started by run_atspi_test.sh inside its own X display and D-Bus session, with
+the built program's path as argument. It starts the program, finds its
+controls in the accessibility tree by their names, roles and label relations,
+drives it with xdotool (there is no window manager, so each window is given
+the keyboard focus explicitly) and reads back through AT-SPI what a screen
+reader would say: the summary sentence, the chart's description, the day
+under the pointer and the messages of the error boxes. Every wait is bounded.
+"""
+
+import datetime
+import math
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+MAIN_TITLE = "pemuのバイオリズム(Ver1.00)"
+DIALOG_TITLE = "誕生日の入力"
+CHART_NAME = "バイオリズムグラフ"
+NO_CHART = "グラフはまだ描かれていません。メニューから生年月日を入力して下さい。"
+WHOLE_RUN_SECONDS = 240
+
+
+class Failure(Exception):
+    pass
+
+
+def log(text):
+    print("a11y:   " + text, flush=True)
+
+
+def pump():
+    """Delivers the accessibility events that have arrived."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, probe, timeout=20.0):
+    """Polls `probe` until it gives something true; fails after `timeout` s."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        pump()
+        try:
+            value = probe()
+            if value:
+                return value
+        except GLib.Error as e:  # an object went away while it was read
+            last_error = e
+        if time.monotonic() > deadline:
+            detail = f" (last error: {last_error})" if last_error else ""
+            raise Failure(f"{what}: not within {timeout:g} s{detail}")
+        time.sleep(0.1)
+
+
+def expect(what, got, wanted):
+    if got != wanted:
+        raise Failure(f"{what}: got {got!r}, expected {wanted!r}")
+    log(f"{what}: {got!r}")
+
+
+# --- the accessibility tree ---------------------------------------------------
+
+def children(acc):
+    try:
+        return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+    except GLib.Error:
+        return []
+
+
+def walk(acc):
+    """Every object below `acc`, leaving out the item lists of drop-down fields."""
+    for child in children(acc):
+        if child is None:
+            continue
+        yield child
+        if child.getRole() != pyatspi.ROLE_LIST:
+            yield from walk(child)
+
+
+def find(root, role, name=None):
+    for acc in walk(root):
+        if acc.getRole() == role and (name is None or acc.name == name):
+            return acc
+    return None
+
+
+def need(root, role, name, what):
+    acc = find(root, role, name)
+    if acc is None:
+        raise Failure(f"no {what} ({role.value_nick} named {name!r}) in the tree")
+    return acc
+
+
+def labelled_field(root, label, what):
+    """The drop-down field a label names (LABELLED_BY), with its text box."""
+    for acc in walk(root):
+        if acc.getRole() != pyatspi.ROLE_COMBO_BOX:
+            continue
+        for relation in acc.getRelationSet():
+            if relation.getRelationType() != pyatspi.RELATION_LABELLED_BY:
+                continue
+            targets = [relation.getTarget(i).name for i in range(relation.getNTargets())]
+            if label in targets:
+                text = next((c for c in children(acc) if c.getRole() == pyatspi.ROLE_TEXT), None)
+                if text is None or text.name != label:
+                    raise Failure(f"{what}: its text box is not named {label!r}")
+                return acc, text
+    raise Failure(f"no {what}: no drop-down field labelled {label!r}")
+
+
+def text_of(acc):
+    return acc.queryText().getText(0, -1)
+
+
+def has(acc, state):
+    return acc.getState().contains(state)
+
+
+def top_level(app, title):
+    """The application's window with this title, if it is open."""
+    for acc in children(app):
+        if acc is not None and acc.name == title and has(acc, pyatspi.STATE_SHOWING):
+            return acc
+    return None
+
+
+# --- keys and windows (xdotool) -----------------------------------------------
+
+def xdotool(*args, timeout=15):
+    try:
+        r = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"xdotool {' '.join(args)}: no answer within {timeout} s")
+    if r.returncode != 0:
+        raise Failure(f"xdotool {' '.join(args)}: exit {r.returncode}: {r.stderr.strip()}")
+    return r.stdout
+
+
+def x_window(pid, title):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                       capture_output=True, text=True, timeout=15)
+    for wid in r.stdout.split():
+        name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True, timeout=15)
+        if name.stdout.strip() == title:
+            return wid
+    return None
+
+
+def focus(app, pid, title):
+    """Gives a window the keyboard focus and waits until the program has taken
+    it (the window is active in the tree), so that no key goes astray."""
+    wid = wait_for(f"the X window {title!r}", lambda: x_window(pid, title))
+    xdotool("windowfocus", "--sync", wid)
+    wait_for(f"the window {title!r} active",
+             lambda: (w := top_level(app, title)) is not None and has(w, pyatspi.STATE_ACTIVE))
+
+
+def keys(*names):
+    xdotool("key", "--delay", "60", *names)
+
+
+def open_file_menu(main):
+    """Alt+F, and waits for the menu. With an assistive technology listening,
+    Qt holds every key event for a round trip to the accessibility registry,
+    except the F of Alt+F, which opens the menu as a shortcut at once; when
+    the held Alt press and release arrive only after that (a loaded machine),
+    the menu bar takes them for Alt alone and closes the menu. So Alt goes
+    down a moment before F, and a menu that did not stay open is tried again
+    after Esc."""
+    item = find(main, pyatspi.ROLE_MENU_ITEM, "生年月日の入力")
+    for attempt in range(1, 4):
+        xdotool("keydown", "alt")
+        time.sleep(0.2)
+        xdotool("key", "f")
+        xdotool("keyup", "alt")
+        try:
+            wait_for("the file menu open", lambda: has(item, pyatspi.STATE_SHOWING), 5 if attempt < 3 else 20)
+            return
+        except Failure:
+            if attempt == 3:
+                raise
+            log(f"the file menu did not open (try {attempt}); Esc and Alt+F again")
+            keys("Escape")
+
+
+def fill(field_text, what, text):
+    """Replaces the text of the focused field and waits until the tree shows it."""
+    keys("ctrl+a")
+    xdotool("type", "--delay", "60", text)
+    wait_for(f"{what} reading {text!r}", lambda: text_of(field_text) == text)
+
+
+# --- what the program should say --------------------------------------------
+
+def percent(day, period):
+    v = 100 * math.sin(2 * math.pi * (day % period) / period)
+    return int(math.copysign(math.floor(abs(v) + 0.5), v))
+
+
+def rhythm_text(date, lived):
+    def signed(v):
+        return f"+{v}%" if v > 0 else f"{v}%"
+    return (f"{date.year}年{date.month}月{date.day}日：身体 {signed(percent(lived, 23))}、"
+            f"感情 {signed(percent(lived, 28))}、知性 {signed(percent(lived, 33))}")
+
+
+def sentence(birth, shown):
+    return (f"{birth.year}年{birth.month}月{birth.day}日に生まれて、"
+            f"{shown.year}年{shown.month}月{shown.day}日まで{(shown - birth).days}日になります。")
+
+
+# --- the scenario ---------------------------------------------------------------
+
+class Scenario:
+    def __init__(self, program):
+        self.program = program
+        self.process = None
+        self.stderr = tempfile.TemporaryFile()
+        self.chart_announcements = 0
+
+    def on_description(self, event):
+        try:
+            if event.source is not None and event.source.name == CHART_NAME:
+                self.chart_announcements += 1
+        except GLib.Error:
+            pass
+
+    def error_box(self, app, title, message):
+        """Waits for an error box, reads its message, closes it with Enter."""
+        box = wait_for(f"the error box {title!r}", lambda: top_level(app, title))
+        expect(f"error box {title!r}: role", box.getRole().value_nick, "alert")
+        wait_for(f"the message {message!r} in the box {title!r}",
+                 lambda: find(box, pyatspi.ROLE_LABEL, message))
+        log(f"error box {title!r} says {message!r}")
+        focus(app, self.process.pid, title)
+        keys("Return")
+        wait_for(f"the box {title!r} to close", lambda: top_level(app, title) is None)
+
+    def run(self):
+        Atspi.set_timeout(5000, 15000)
+        # Asking for the accessibility bus starts it; Qt only waits for it to
+        # appear, so it is up before the program starts.
+        wait_for("the accessibility bus", lambda: pyatspi.Registry.getDesktop(0) is not None, 30)
+        # With a listener registered Qt sends its events, as it does for a
+        # screen reader.
+        pyatspi.Registry.registerEventListener(self.on_description,
+                                               "object:property-change:accessible-description")
+
+        log("starting " + self.program)
+        self.process = subprocess.Popen([self.program], stdout=subprocess.DEVNULL, stderr=self.stderr)
+        pid = self.process.pid
+
+        def application():
+            if self.process.poll() is not None:
+                raise Failure(f"the program ended (exit {self.process.returncode}) before it showed its window")
+            desktop = pyatspi.Registry.getDesktop(0)
+            for app in children(desktop):
+                if app is not None and app.get_process_id() == pid and top_level(app, MAIN_TITLE):
+                    return app
+            return None
+
+        app = wait_for("the program in the accessibility tree", application, 30)
+        app.set_cache_mask(Atspi.Cache.NONE)  # every read asks the program
+        main = top_level(app, MAIN_TITLE)
+        log(f"application {app.name!r}, window {main.name!r}")
+
+        # --- the main window before a birth date ---------------------------------
+        chart = need(main, pyatspi.ROLE_CHART, CHART_NAME, "chart")
+        expect("chart description before a birth date", chart.description, NO_CHART)
+        total = need(main, pyatspi.ROLE_LABEL, "日数", "summary label")
+        expect("summary label description before a birth date", total.description, "")
+        cmddisp = need(main, pyatspi.ROLE_PUSH_BUTTON, "再表示", "redisplay button")
+        expect("再表示 enabled before a birth date", has(cmddisp, pyatspi.STATE_ENABLED), False)
+        fields = {label: labelled_field(main, label, f"main window field {label}") for label in ("年", "月", "日")}
+        today = datetime.date(*(int(text_of(fields[label][1])) for label in ("年", "月", "日")))
+        log(f"date fields 年 月 日 show {today}")
+        for label, (field, _) in fields.items():
+            expect(f"field {label} enabled before a birth date", has(field, pyatspi.STATE_ENABLED), False)
+        for item in ("生年月日の入力", "操作説明", "終了"):
+            need(main, pyatspi.ROLE_MENU_ITEM, item, "menu item")
+        log("menu items 生年月日の入力, 操作説明, 終了")
+
+        # --- a birth date through the dialog ----------------------------------
+        focus(app, pid, MAIN_TITLE)
+        open_file_menu(main)
+        keys("s")
+        dialog = wait_for("the birth-date dialog", lambda: top_level(app, DIALOG_TITLE))
+        focus(app, pid, DIALOG_TITLE)
+        ok = need(dialog, pyatspi.ROLE_PUSH_BUTTON, "ＯＫ", "OK button")
+        need(dialog, pyatspi.ROLE_PUSH_BUTTON, "ｷｬﾝｾﾙ", "cancel button")
+        wait_for("the focus on ＯＫ", lambda: has(ok, pyatspi.STATE_FOCUSED))
+        log("dialog open, focus on ＯＫ")
+        birth_fields = {label: labelled_field(dialog, label, f"dialog field {label}")[1] for label in ("年", "月", "日")}
+        keys("Tab", "Tab")
+        wait_for("the focus in the year field", lambda: has(birth_fields["年"], pyatspi.STATE_FOCUSED))
+        fill(birth_fields["年"], "dialog year", "1990")
+        keys("Tab")
+        fill(birth_fields["月"], "dialog month", "5")
+        keys("Tab")
+        fill(birth_fields["日"], "dialog day", "12")
+        keys("Return")
+        wait_for("the dialog to close", lambda: top_level(app, DIALOG_TITLE) is None)
+
+        birth = datetime.date(1990, 5, 12)
+        wait_for("the summary sentence", lambda: total.description == sentence(birth, today))
+        expect("summary label name", total.name, "日数")
+        log(f"summary label: {total.description!r}")
+        expect("chart description for today", chart.description, rhythm_text(today, (today - birth).days))
+
+        # --- another displayed date from the main window's fields -------------
+        focus(app, pid, MAIN_TITLE)
+        announced = self.chart_announcements
+        keys("Tab")
+        wait_for("the focus in the main year field", lambda: has(fields["年"][1], pyatspi.STATE_FOCUSED))
+        fill(fields["年"][1], "main year", "2014")
+        keys("Tab")
+        fill(fields["月"][1], "main month", "3")
+        keys("Tab")
+        fill(fields["日"][1], "main day", "15")
+        keys("Return")
+        shown = datetime.date(2014, 3, 15)
+        wait_for("the summary sentence for 2014-03-15", lambda: total.description == sentence(birth, shown))
+        log(f"summary label: {total.description!r}")
+        expect("chart description for 2014-03-15", chart.description, "2014年3月15日：身体 -63%、感情 0%、知性 -69%")
+        wait_for("the change of the chart's description announced",
+                 lambda: self.chart_announcements > announced)
+        log("the chart's new description was announced")
+
+        # --- the day under the pointer ---------------------------------------
+        box = chart.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        hyoji_su = 49  # days across the chart on a 1024-pixel screen
+        interior = box.width - 4  # inside the 2-pixel sunken border
+        tick = 3
+        x = box.x + 2 + round(interior / (hyoji_su + 1) * tick)
+        y = box.y + box.height // 3
+        xdotool("mousemove", str(x), str(y))
+        tip_text = rhythm_text(shown + datetime.timedelta(days=tick - 1), (shown - birth).days + tick - 1)
+
+        def tooltip():
+            for acc in children(app):
+                if acc is not None and acc.getRole() == pyatspi.ROLE_TOOL_TIP and has(acc, pyatspi.STATE_SHOWING):
+                    return acc.name
+            return None
+
+        expect(f"tooltip at tick {tick}", wait_for("a tooltip over the chart", tooltip), tip_text)
+        xdotool("mousemove", "0", str(box.y + box.height + 200))  # out of the window
+
+        # --- wrong input: an impossible day in the main window -----------------
+        focus(app, pid, MAIN_TITLE)
+        wait_for("the focus still in the main day field", lambda: has(fields["日"][1], pyatspi.STATE_FOCUSED))
+        fill(fields["日"][1], "main day", "32")
+        keys("Return")
+        self.error_box(app, "指定エラー", "日が正しくありません。")
+        expect("chart description after the refusal", chart.description,
+               "2014年3月15日：身体 -63%、感情 0%、知性 -69%")
+
+        # --- wrong input: year 1899 in the dialog ------------------------------
+        focus(app, pid, MAIN_TITLE)
+        open_file_menu(main)
+        keys("s")
+        dialog = wait_for("the birth-date dialog again", lambda: top_level(app, DIALOG_TITLE))
+        focus(app, pid, DIALOG_TITLE)
+        year = labelled_field(dialog, "年", "dialog field 年")[1]
+        expect("dialog year shows the stored birth year", text_of(year), "1990")
+        keys("Tab", "Tab")
+        wait_for("the focus in the year field", lambda: has(year, pyatspi.STATE_FOCUSED))
+        fill(year, "dialog year", "1899")
+        keys("Return")
+        self.error_box(app, "入力年エラー", "入力年が正しくありません。")
+        focus(app, pid, DIALOG_TITLE)
+        keys("Escape")
+        wait_for("the dialog to close on Esc", lambda: top_level(app, DIALOG_TITLE) is None)
+        expect("summary after the refused entry", total.description, sentence(birth, shown))
+
+        # --- exit ------------------------------------------------------------
+        focus(app, pid, MAIN_TITLE)
+        keys("ctrl+x")
+        try:
+            code = self.process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program is still running 15 s after Ctrl+X")
+        expect("exit code after Ctrl+X", code, 0)
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+
+    def windows(self):
+        """The program's top-level windows as the tree shows them, for a failure report."""
+        lines = []
+        try:
+            for app in children(pyatspi.Registry.getDesktop(0)):
+                if app is None or self.process is None or app.get_process_id() != self.process.pid:
+                    continue
+                for w in children(app):
+                    states = sorted(s.value_nick for s in w.getState().getStates())
+                    lines.append(f"  {w.getRole().value_nick} {w.name!r}: {' '.join(states)}")
+                    for menu in walk(w):
+                        if menu.getRole() == pyatspi.ROLE_POPUP_MENU or has(menu, pyatspi.STATE_FOCUSED):
+                            states = sorted(s.value_nick for s in menu.getState().getStates())
+                            lines.append(f"    {menu.getRole().value_nick} {menu.name!r}: {' '.join(states)}")
+        except GLib.Error as e:
+            lines.append(f"  (the tree could not be read: {e})")
+        return "\n".join(lines) or "  (none)"
+
+    def program_output(self):
+        self.stderr.seek(0)
+        return self.stderr.read().decode(errors="replace").strip()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: atspi_test.py PROGRAM", file=sys.stderr)
+        return 2
+
+    def out_of_time(signum, frame):
+        raise Failure(f"the whole run took more than {WHOLE_RUN_SECONDS} s")
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(WHOLE_RUN_SECONDS)
+    name = "birth date, redisplay, tooltip and error boxes through AT-SPI"
+    print(f"a11y: [ RUN  ] {name}", flush=True)
+    scenario = Scenario(os.path.abspath(sys.argv[1]))
+    passed = False
+    try:
+        scenario.run()
+        passed = True
+    except Failure as e:
+        print(f"a11y: FAILED: {e}", flush=True)
+        print("a11y: the program's windows:\n" + scenario.windows(), flush=True)
+    finally:
+        signal.alarm(0)
+        scenario.stop()
+    if not passed and scenario.program_output():
+        print("a11y: the program's error output:\n" + scenario.program_output(), flush=True)
+    print(f"a11y: [ {' OK ' if passed else 'FAIL'} ] {name}", flush=True)
+    print(f"a11y: {1 if passed else 0} passed, {0 if passed else 1} failed", flush=True)
+    return 0 if passed else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

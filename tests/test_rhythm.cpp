@@ -1,0 +1,122 @@
+// The rhythms of one day of the chart: values, dates, the sentence, and the
+// tick under a point.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "chart/Rhythm.h"
+#include "chart/clsTavo.h"
+#include "startup/Module1.h"
+#include "support/LoadedState.h"
+#include "support/RecordingSurface.h"
+
+namespace {
+
+using namespace std::chrono;
+
+// The chart for a birth date and a displayed date, drawn by HYOJI.
+struct Drawn {
+    Module1 m;
+    RecordingSurface surface;
+    clsTavo tavo{m, surface, {}};
+
+    Drawn(const std::string& nen, const std::string& tuki, const std::string& hi, int y, int mo, int d) {
+        StartAndLoad(m, 2026y / December / 22d, surface);
+        Born(m, nen, tuki, hi);
+        m.disp_nen = static_cast<int16_t>(y);
+        m.disp_tuki = static_cast<int16_t>(mo);
+        m.disp_hi = static_cast<int16_t>(d);
+        tavo.HYOJI();
+    }
+};
+
+std::string Show(year_month_day d) {
+    return std::to_string(static_cast<int>(d.year())) + "-" + std::to_string(static_cast<unsigned>(d.month())) +
+           "-" + std::to_string(static_cast<unsigned>(d.day()));
+}
+
+TEST(Rhythm, PercentOfADay) {
+    struct Row { int32_t day; int period; int percent; };
+    const std::vector<Row> rows = {
+        {0, 23, 0},       {0, 28, 0},        {0, 33, 0},
+        {7, 28, 100},     {14, 28, 0},       {21, 28, -100},   // crest, the axis, trough
+        {8708, 23, -63},  {8708, 28, 0},     {8708, 33, -69},  // born 1990-05-12, shown 2014-03-15
+        {-1, 23, -27},    {-1, 28, -22},     {-1, 33, -19},    // the day before birth
+        {6, 23, 100},     {5, 23, 98},       {28 * 1000 + 7, 28, 100},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(RhythmPercent(r.day, r.period), r.percent) << "day " << r.day << ", period " << r.period;
+    }
+}
+
+// Every day the chart shows, against the calendar and the curve formula,
+// counted independently with std::chrono.
+TEST(Rhythm, EveryTickOfTheChart) {
+    struct Row { std::string nen, tuki, hi; year_month_day birth; int y, mo, d; year_month_day first; };
+    const year_month_day may12 = 1990y / May / 12d, march1 = 1999y / March / 1d;
+    const std::vector<Row> rows = {
+        {"1990", "5", "12", may12, 2014, 3, 15, 2014y / March / 15d},
+        {"1990", "5", "12", may12, 2014, 4, 31, 2014y / May / 1d},        // April 31 counts on into May
+        {"1990", "5", "12", may12, 2014, 12, 20, 2014y / December / 20d},  // into the next year
+        {"1990", "5", "12", may12, 1990, 5, 12, 1990y / May / 12d},        // the birth date itself
+        {"1990", "5", "12", may12, 1990, 5, 1, 1990y / May / 1d},          // before birth
+        {"1999", "3", "1", march1, 2000, 2, 29, 2000y / February / 29d},
+        {"1999", "3", "1", march1, 2100, 2, 29, 2100y / March / 1d},       // 2100 is not a leap year
+        {"05", "２", "28.5", 5y / February / 28d, 2023, 2, 28, 2023y / February / 28d},  // texts as typed
+    };
+    for (const auto& r : rows) {
+        Drawn chart(r.nen, r.tuki, r.hi, r.y, r.mo, r.d);
+        SCOPED_TRACE("born " + Show(r.birth) + ", shown " + Show(r.first));
+        const sys_days birth{r.birth};
+        ASSERT_GT(chart.m.hyoji_su, 40);
+        for (int k = 0; k < chart.m.hyoji_su; ++k) {
+            const sys_days date = sys_days{r.first} + days{k};
+            const int lived = static_cast<int>((date - birth).count());
+            const auto expected = [&](int period) {
+                return static_cast<int>(std::lround(100 * std::sin(2 * std::numbers::pi * lived / period)));
+            };
+            const auto got = RhythmOfDay(chart.m, k);
+            ASSERT_TRUE(got) << "tick " << k + 1;
+            EXPECT_EQ(Show(got->date), Show(year_month_day{date})) << "tick " << k + 1;
+            EXPECT_EQ(got->physical, expected(23)) << "tick " << k + 1;
+            EXPECT_EQ(got->emotional, expected(28)) << "tick " << k + 1;
+            EXPECT_EQ(got->intellectual, expected(33)) << "tick " << k + 1;
+        }
+    }
+}
+
+TEST(Rhythm, NothingBeforeABirthDate) {
+    Module1 m;
+    RecordingSurface surface;
+    StartAndLoad(m, 2026y / December / 22d, surface);
+    m.disp_nen = 2026, m.disp_tuki = 12, m.disp_hi = 22;
+    EXPECT_FALSE(RhythmOfDay(m, 0));
+}
+
+TEST(Rhythm, Sentence) {
+    struct Row { DayRhythm day; std::string text; };
+    const std::vector<Row> rows = {
+        {{2014y / March / 15d, -63, 0, -69}, "2014年3月15日：身体 -63%、感情 0%、知性 -69%"},
+        {{2014y / May / 1d, 100, 1, -100}, "2014年5月1日：身体 +100%、感情 +1%、知性 -100%"},
+        {{999y / January / 1d, 0, 0, 0}, "999年1月1日：身体 0%、感情 0%、知性 0%"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(RhythmText(r.day), r.text);
+}
+
+TEST(Rhythm, NearestTick) {
+    // 49 ticks on a chart 13500 twips wide: one every 270 twips.
+    struct Row { double x; int tick; };
+    const std::vector<Row> rows = {
+        {270, 1},   {0, 1},     {404, 1},    {406, 2},    {540, 2},
+        {13230, 49}, {13500, 49}, {-50, 1},  {1e9, 49},
+    };
+    for (const auto& r : rows) EXPECT_EQ(NearestTick(r.x, 13500, 49), r.tick) << "x = " << r.x;
+    EXPECT_EQ(NearestTick(100, 13500, 0), 0);
+    EXPECT_EQ(NearestTick(100, 0, 49), 0);
+}
+
+}  // namespace

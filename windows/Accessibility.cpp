@@ -1,0 +1,147 @@
+#include "windows/Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QWindow>
+
+namespace {
+
+// The menu or menu bar an action was added to.
+QWidget* MenuOf(QAction* action) {
+    for (QObject* o : action->associatedObjects()) {
+        if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)) return static_cast<QWidget*>(o);
+    }
+    return nullptr;
+}
+
+// A menu item, or a menu's title in the menu bar. The toolkit's own menu item
+// differs only in its name, which keeps "(S)" of "(&S)".
+class MenuItem : public QAccessibleObject, public QAccessibleActionInterface {
+public:
+    MenuItem(QWidget* owner, QAction* action) : QAccessibleObject(action), owner_(owner) {}
+
+    bool isValid() const override { return QAccessibleObject::isValid() && owner_; }
+    QWindow* window() const override {
+        const QWidget* top = owner_ ? owner_->window() : nullptr;
+        return top ? top->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_.data()); }
+    int childCount() const override { return Action()->menu() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && Action()->menu() ? QAccessible::queryAccessibleInterface(Action()->menu()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && Action()->menu() && child->object() == Action()->menu() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAccessibleInterface* menu = child(0);
+        return menu && menu->rect().contains(x, y) ? menu : nullptr;
+    }
+    QAccessible::Role role() const override {
+        return Action()->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return CaptionWithoutAccessKey(Action()->text());
+            case QAccessible::Accelerator:
+                if (!Action()->shortcut().isEmpty()) return Action()->shortcut().toString(QKeySequence::NativeText);
+                return QKeySequence::mnemonic(Action()->text()).toString(QKeySequence::NativeText);
+            default:
+                return {};
+        }
+    }
+    QRect rect() const override {
+        QRect r;
+        if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) r = bar->actionGeometry(Action());
+        else if (auto* menu = qobject_cast<QMenu*>(owner_.data())) r = menu->actionGeometry(Action());
+        return owner_ ? r.translated(owner_->mapToGlobal(QPoint(0, 0))) : r;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        QAction* a = Action();
+        if (!owner_ || !owner_->testAttribute(Qt::WA_WState_Visible) || !a->isVisible()) s.invisible = true;
+        if (auto* menu = qobject_cast<QMenu*>(owner_.data()); menu && menu->activeAction() == a) s.focused = true;
+        if (auto* bar = qobject_cast<QMenuBar*>(owner_.data()); bar && bar->activeAction() == a) s.focused = true;
+        if (owner_ && owner_->style()->styleHint(QStyle::SH_Menu_MouseTracking, nullptr, owner_)) s.hotTracked = true;
+        if (a->isSeparator() || !a->isEnabled()) s.disabled = true;
+        s.checkable = a->isCheckable();
+        s.checked = a->isChecked();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        if (Action()->isSeparator()) return {};
+        return {Action()->menu() ? showMenuAction() : pressAction()};
+    }
+    void doAction(const QString& name) override {
+        QAction* a = Action();
+        if (!a->isEnabled()) return;
+        if (name == pressAction()) {
+            a->trigger();
+        } else if (name == showMenuAction() && a->menu()) {
+            if (a->menu()->isVisible()) a->menu()->hide();
+            else if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) bar->setActiveAction(a);
+            else if (auto* menu = qobject_cast<QMenu*>(owner_.data())) menu->setActiveAction(a);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QAction* Action() const { return static_cast<QAction*>(object()); }
+
+    QPointer<QWidget> owner_;
+};
+
+QAccessibleInterface* ProgramInterfaces(const QString& className, QObject* object) {
+    if (className == QLatin1String("PictureBox")) {
+        if (auto* w = qobject_cast<QWidget*>(object)) return new QAccessibleWidget(w, QAccessible::Chart);
+    }
+    if (className == QLatin1String("QAction")) {
+        auto* action = qobject_cast<QAction*>(object);
+        if (QWidget* owner = action ? MenuOf(action) : nullptr) return new MenuItem(owner, action);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleInterfaces() {
+    static const bool installed = [] {
+        QAccessible::installFactory(ProgramInterfaces);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString CaptionWithoutAccessKey(const QString& caption) {
+    static const QRegularExpression japaneseKey(QStringLiteral("[(（]&[^&][)）]"));
+    QString text = caption;
+    text.remove(japaneseKey);
+    QString name;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) name += text[++i];
+            continue;
+        }
+        name += text[i];
+    }
+    return name;
+}
+
+void SetDescription(QWidget* control, const QString& description) {
+    if (control->accessibleDescription() == description) return;
+    // The toolkit sends the DescriptionChanged event that screen readers
+    // follow; an unchanged text sends none.
+    control->setAccessibleDescription(description);
+}

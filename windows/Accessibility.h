@@ -1,0 +1,20 @@
+// What screen readers are told about the program's own kinds of control: the
+// chart surface is a chart, and a menu item is named by its caption without
+// the access key, "生年月日の入力(&S)" being read as 生年月日の入力.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Makes the interfaces above the ones the toolkit gives; once is enough, more
+// calls do nothing.
+void InstallAccessibleInterfaces();
+
+// A menu caption as a screen reader names it: "(&S)" and a lone "&" dropped,
+// "&&" read as "&".
+QString CaptionWithoutAccessKey(const QString& caption);
+
+// Sets a control's accessible description; screen readers are told when it
+// changes, and only then.
+void SetDescription(QWidget* control, const QString& description);
