@@ -9,9 +9,10 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Debian packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
             libgtest-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth xdotool \
-            desktop-file-utils appstream dpkg-dev at-spi2-core dbus dbus-daemon python3-pyatspi
+            desktop-file-utils appstream dpkg-dev at-spi2-core dbus dbus-daemon python3-pyatspi \
+            clang libclang-rt-14-dev valgrind
 
-.PHONY: deps build run test test-main sanitize package-test bench clean
+.PHONY: deps build run test test-main sanitize fuzz package-test bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -34,7 +35,7 @@ run: build
 	fi
 	./$(BUILD)/pemu-biorhythm
 
-test: test-main sanitize package-test
+test: test-main sanitize fuzz package-test
 
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -45,6 +46,11 @@ sanitize: deps
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The fuzz target for a minute (FUZZ_SECONDS); for hours: tests/fuzz/run.sh 36000 8
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	BUILD=$(BUILD) sh tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 # Builds the .deb, installs it on this machine and starts the installed program once.
 package-test: build
