@@ -12,10 +12,18 @@
 #include "startup/Module1.h"
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
+#include "support/Snapshot.h"
 #include "windows/Checks.h"
 
 std::ostream& operator<<(std::ostream& os, const Refusal& r) {
     return os << "{\"" << r.message << "\", \"" << r.title << "\", focus " << static_cast<int>(r.focus) << "}";
+}
+
+// How gtest shows a snapshot (found through the type's namespace).
+void PrintTo(const Snapshot& s, std::ostream* os) {
+    *os << "{sei " << s.sei_nen << "/" << s.sei_tuki << "/" << s.sei_hi << ", kaku " << s.kaku_nen << "/"
+        << s.kaku_tuki << "/" << s.kaku_hi << ", disp " << s.disp_nen << "-" << s.disp_tuki << "-" << s.disp_hi
+        << ", tuusan " << s.sei_tuusan << "/" << s.disp_tuusan << ", flg " << s.sei_flg << ", ...}";
 }
 
 namespace {
@@ -24,33 +32,7 @@ using namespace std::chrono;
 
 constexpr year_month_day kToday = 2026y / December / 22d;
 
-// Every field of the shared state, to see what a check changed.
-struct Snapshot {
-    int16_t now_nen, now_tuki, now_hi;
-    std::string sei_nen, sei_tuki, sei_hi, kaku_nen, kaku_tuki, kaku_hi;
-    MonthTable tuki_nissu, koyomi_nissu, hyoji_nissu;
-    int16_t hyoji_su;
-    float pai;
-    double furihaba, kizami, isou;
-    int16_t iro;
-    int32_t sei_tuusan, disp_tuusan;
-    int16_t disp_nen, disp_tuki, disp_hi;
-    int32_t sei_flg;
-    bool operator==(const Snapshot&) const = default;
-};
 
-Snapshot Take(const Module1& m) {
-    return {m.now_nen,      m.now_tuki,    m.now_hi,      m.sei_nen,     m.sei_tuki,  m.sei_hi,
-            m.kaku_nen,     m.kaku_tuki,   m.kaku_hi,     m.tuki_nissu,  m.koyomi_nissu, m.hyoji_nissu,
-            m.hyoji_su,     m.pai,         m.furihaba,    m.kizami,      m.isou,      m.iro,
-            m.sei_tuusan,   m.disp_tuusan, m.disp_nen,    m.disp_tuki,   m.disp_hi,   m.sei_flg};
-}
-
-void PrintTo(const Snapshot& s, std::ostream* os) {
-    *os << "{sei " << s.sei_nen << "/" << s.sei_tuki << "/" << s.sei_hi << ", kaku " << s.kaku_nen << "/"
-        << s.kaku_tuki << "/" << s.kaku_hi << ", disp " << s.disp_nen << "-" << s.disp_tuki << "-" << s.disp_hi
-        << ", tuusan " << s.sei_tuusan << "/" << s.disp_tuusan << ", flg " << s.sei_flg << ", ...}";
-}
 
 struct App {
     Module1 m;

@@ -64,7 +64,9 @@
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
 #include "startup/NumericText.h"
+#include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
+#include "support/Snapshot.h"
 #include "windows/Checks.h"
 
 namespace {
@@ -335,26 +337,6 @@ void CheckText(std::string_view text) {
 // ---------------------------------------------------------------------------
 // The shared state, as a value that can be compared.
 
-struct Snapshot {
-    int16_t now_nen, now_tuki, now_hi;
-    std::string sei_nen, sei_tuki, sei_hi, kaku_nen, kaku_tuki, kaku_hi;
-    MonthTable tuki_nissu, koyomi_nissu, hyoji_nissu;
-    int16_t hyoji_su;
-    float pai;
-    double furihaba, kizami, isou;
-    int16_t iro;
-    int32_t sei_tuusan, disp_tuusan;
-    int16_t disp_nen, disp_tuki, disp_hi;
-    int32_t sei_flg;
-    bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot Take(const Module1& m) {
-    return {m.now_nen,     m.now_tuki,     m.now_hi,      m.sei_nen,    m.sei_tuki,    m.sei_hi,
-            m.kaku_nen,    m.kaku_tuki,    m.kaku_hi,     m.tuki_nissu, m.koyomi_nissu, m.hyoji_nissu,
-            m.hyoji_su,    m.pai,          m.furihaba,    m.kizami,     m.isou,        m.iro,
-            m.sei_tuusan,  m.disp_tuusan,  m.disp_nen,    m.disp_tuki,  m.disp_hi,     m.sei_flg};
-}
 
 std::string Describe(const Snapshot& s) {
     auto table = [](const MonthTable& t) {
@@ -763,16 +745,11 @@ year_month_day TodayFrom(Reader& in) {
 }
 
 // Start-up and the main window's load, for a chart surface of this size.
-void StartAndLoad(Module1& m, year_month_day today, const RecordingSurface& surface, int16_t hyoji_su) {
-    Main(m, today, {});
-    m.furihaba = surface.ScaleHeight() / 4.0;
-    m.pai = 3.14159f;
-    m.hyoji_su = hyoji_su;
+void StartAndLoadShowingToday(Module1& m, year_month_day today, const RecordingSurface& surface, int16_t hyoji_su) {
+    StartAndLoad(m, today, surface, hyoji_su);
     m.disp_nen = m.now_nen;
     m.disp_tuki = m.now_tuki;
     m.disp_hi = m.now_hi;
-    m.koyomi_nissu = m.tuki_nissu;
-    m.hyoji_nissu = m.tuki_nissu;
 }
 
 // ---------------------------------------------------------------------------
@@ -787,7 +764,7 @@ void RunChecks(Reader& in) {
 
     Module1 m;
     Chart chart(13460, 2475);
-    StartAndLoad(m, today, chart.surface, 49);
+    StartAndLoadShowingToday(m, today, chart.surface, 49);
     m.tuki_nissu(2) = (flags & 4) ? 29 : 28;
     m.koyomi_nissu(2) = (flags & 8) ? 29 : 28;
     m.hyoji_nissu(2) = m.koyomi_nissu(2);
@@ -820,7 +797,7 @@ public:
         const int pictureTwips = screenPx * 15 - 1440 - 400;
         const auto su = numtext::RoundToWhole16(pictureTwips / 280.0 + 1);
         Expect(su.ok(), "hyoji_su out of range");
-        StartAndLoad(m_, today, chart_.surface, su.value);
+        StartAndLoadShowingToday(m_, today, chart_.surface, su.value);
         for (int i = 0; i < 3; ++i) field_[i] = Digits(i == 0 ? m_.now_nen : i == 1 ? m_.now_tuki : m_.now_hi);
         for (int y = m_.now_nen - 10; y <= m_.now_nen + 10; ++y) items_[0].push_back(Digits(y));
         for (int y = m_.now_nen; y >= m_.now_nen - 100; --y) items_[3].push_back(Digits(y));
