@@ -3,7 +3,9 @@
 
 #include <QRect>
 #include <QString>
+#include <QWidget>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -36,3 +38,13 @@ QRect TwipsOf(const QWidget* control);
 class QIcon;
 // A window's own icon, from its 16 x 16 and 32 x 32 images.
 QIcon WindowIcon(const QString& name);
+
+// A control of type W made with `args` (then the parent), named for the
+// object tree and placed at a twip rectangle.
+template <class W, class... Args>
+W* MakeControl(QWidget* parent, const char* name, const QRect& twips, Args&&... args) {
+    auto* control = new W(std::forward<Args>(args)..., parent);
+    control->setObjectName(QString::fromLatin1(name));
+    PlaceInTwips(control, twips);
+    return control;
+}

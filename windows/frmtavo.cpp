@@ -97,20 +97,12 @@ void frmtavo::BuildControls() {
     lbltotal_ = MakeLabel(client_, "lbltotal", QString(), {1800, 2040, 6000, 375}, Qt::AlignHCenter, font());
     for (QLabel* l : {lblcom1_, lblcom2_, lblcom3_, lbltotal_}) Bordered(l);
 
-    auto makeCombo = [this](const char* name, const QRect& twips) {
-        auto* combo = new DateCombo(client_);
-        combo->setObjectName(QString::fromLatin1(name));
-        PlaceInTwips(combo, twips);
-        return combo;
-    };
-    cmbnen_ = makeCombo("cmbnen", {1680, 3600, 975, 300});
-    cmbtuki_ = makeCombo("cmbtuki", {3360, 3600, 975, 300});
-    cmbhi_ = makeCombo("cmbhi", {5040, 3600, 975, 300});
+    cmbnen_ = MakeControl<DateCombo>(client_, "cmbnen", {1680, 3600, 975, 300});
+    cmbtuki_ = MakeControl<DateCombo>(client_, "cmbtuki", {3360, 3600, 975, 300});
+    cmbhi_ = MakeControl<DateCombo>(client_, "cmbhi", {5040, 3600, 975, 300});
 
-    cmddisp_ = new QPushButton(QStringLiteral("再表示"), client_);
-    cmddisp_->setObjectName(QStringLiteral("cmddisp"));
+    cmddisp_ = MakeControl<QPushButton>(client_, "cmddisp", {4200, 1080, 1095, 375}, QStringLiteral("再表示"));
     cmddisp_->setDefault(true);
-    PlaceInTwips(cmddisp_, {4200, 1080, 1095, 375});
 
     for (QLabel* l : {Label1_, lblnen_, lbltuki_, lblhi_, lblcom1_, lblcom2_, lblcom3_, lbltotal_})
         l->setFocusPolicy(Qt::NoFocus);

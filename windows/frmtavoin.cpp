@@ -63,25 +63,15 @@ frmtavoin::frmtavoin(Module1& m, frmtavo& main) : QDialog(nullptr), m_(m), main_
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     prompt->setPalette(blue);
 
-    auto makeCombo = [this](const char* name, const QRect& twips) {
-        auto* combo = new DateCombo(this);
-        combo->setObjectName(QString::fromLatin1(name));
-        PlaceInTwips(combo, twips);
-        return combo;
-    };
-    Combo1_ = makeCombo("Combo1", {480, 1080, 1095, 300});
-    Combo2_ = makeCombo("Combo2", {1680, 1080, 1095, 300});
-    Combo3_ = makeCombo("Combo3", {2880, 1080, 1095, 300});
+    Combo1_ = MakeControl<DateCombo>(this, "Combo1", {480, 1080, 1095, 300});
+    Combo2_ = MakeControl<DateCombo>(this, "Combo2", {1680, 1080, 1095, 300});
+    Combo3_ = MakeControl<DateCombo>(this, "Combo3", {2880, 1080, 1095, 300});
 
-    cmdok_ = new QPushButton(QStringLiteral("ＯＫ"), this);
-    cmdok_->setObjectName(QStringLiteral("cmdok"));
+    cmdok_ = MakeControl<QPushButton>(this, "cmdok", {480, 1800, 975, 375}, QStringLiteral("ＯＫ"));
     cmdok_->setFont(small);
     cmdok_->setDefault(true);
-    PlaceInTwips(cmdok_, {480, 1800, 975, 375});
-    cmdcan_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cmdcan_->setObjectName(QStringLiteral("cmdcan"));
+    cmdcan_ = MakeControl<QPushButton>(this, "cmdcan", {2880, 1800, 975, 375}, QStringLiteral("ｷｬﾝｾﾙ"));
     cmdcan_->setFont(small);
-    PlaceInTwips(cmdcan_, {2880, 1800, 975, 375});
 
     // For screen readers: each field named and labelled by the label above it.
     const std::tuple<QLabel*, DateCombo*, const char*> fieldNames[] = {
