@@ -10,7 +10,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
             libgtest-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth xdotool \
             desktop-file-utils appstream dpkg-dev at-spi2-core dbus dbus-daemon python3-pyatspi \
-            clang libclang-rt-14-dev valgrind
+            clang libclang-rt-dev valgrind
 
 .PHONY: deps build run test test-main sanitize fuzz package-test bench clean
 

@@ -199,6 +199,16 @@ BENCHMARK(BM_WindowRedraw)->Apply(ScreenArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectFloor)->Apply(ScreenArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NisuuWorstCase)->Unit(benchmark::kMicrosecond);
 
+// Whether a run ended in an error: Google Benchmark 1.7 says so in
+// `error_occurred`, 1.8 and later in `skipped`.
+template <class Run>
+bool RunFailed(const Run& r) {
+    if constexpr (requires { r.error_occurred; })
+        return r.error_occurred;
+    else
+        return static_cast<int>(r.skipped) != 0;
+}
+
 // The console report, plus a closing table of redraw against floor per
 // screen width, from the medians (or the single runs without repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -208,7 +218,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
-            if (r.error_occurred) continue;
+            if (RunFailed(r)) continue;
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
             if (!median && !single) continue;
