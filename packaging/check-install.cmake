@@ -1,7 +1,7 @@
 # Installs the build in BUILD_DIR into STAGING (DESTDIR, prefix /usr) and
 # checks that exactly the expected files arrive, the icons at their sizes.
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR STAGING APP_ID DESKTOP_ID BINDIR DATADIR)
+foreach(var BUILD_DIR STAGING APP_ID DESKTOP_ID BINDIR DATADIR MANDIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check-install.cmake: ${var} not set")
   endif()
@@ -24,7 +24,11 @@ set(expected
   "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
   "${icons}/16x16/apps/${DESKTOP_ID}.png"
   "${icons}/32x32/apps/${DESKTOP_ID}.png"
-  "${icons}/scalable/apps/${DESKTOP_ID}.svg")
+  "${icons}/scalable/apps/${DESKTOP_ID}.svg"
+  "${MANDIR}/man1/pemu-biorhythm.1.gz"
+  "${MANDIR}/ja/man1/pemu-biorhythm.1.gz"
+  "${DATADIR}/doc/${DESKTOP_ID}/changelog.gz"
+  "${DATADIR}/doc/${DESKTOP_ID}/copyright")
 list(SORT expected)
 
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${root}" "${STAGING}/*")
