@@ -1,21 +1,24 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run the whole test suite
+# make check - build and run the CTest suite only (the quick loop)
 # make bench - build and run the benchmarks
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# Debian packages the build, the program and the tests need.
-PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
-            libgtest-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth xdotool \
-            desktop-file-utils appstream dpkg-dev at-spi2-core dbus dbus-daemon python3-pyatspi \
-            clang libclang-rt-dev valgrind
+# Debian packages, by names that Debian 12 and 13 both have: what building
+# and running the program needs, then what the tests need besides.
+RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
+                libgtest-dev libbenchmark-dev fonts-ipafont-gothic
+PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
+            at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind
 
-.PHONY: deps build run test test-main sanitize fuzz package-test bench clean
+.PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test bench clean
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# Installs those of $(1) that are missing.
+define install-missing
+	@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
@@ -23,9 +26,18 @@ deps:
 	  $(SUDO) apt-get update && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
+endef
 
-build: deps
+deps-run:
+	$(call install-missing,$(RUN_PACKAGES))
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps-run configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -35,10 +47,13 @@ run: build
 	fi
 	./$(BUILD)/pemu-biorhythm
 
+# The quick loop: build and run the CTest suite.
+check: deps build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
 test: test-main sanitize fuzz package-test
 
-test-main: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test-main: check
 
 # The whole suite again, built with AddressSanitizer and UBSan.
 sanitize: deps
@@ -52,14 +67,15 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	BUILD=$(BUILD) sh tests/fuzz/run.sh $(FUZZ_SECONDS)
 
-# Builds the .deb, installs it on this machine and starts the installed program once.
-package-test: build
+# Builds the .deb and checks it with lintian, then installs and starts it in
+# a clean root of this machine's Debian release (never on this machine).
+package-test: deps build
 	bash packaging/test-deb.sh $(BUILD)
 
-bench: build
+bench: deps build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 10 \
 	  ./$(BUILD)/pemu-biorhythm -- ./$(BUILD)/bench/bare_window
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

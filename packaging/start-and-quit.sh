@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# start-and-quit.sh COMMAND... — run inside xvfb-run: starts COMMAND (the
+# installed program, or `make run`), waits for the program's main window,
+# sends Ctrl+X (ﾌｧｲﾙ → 終了) and checks that it exits with 0.
+set -u
+[ $# -ge 1 ] || { echo "usage: $0 COMMAND..." >&2; exit 2; }
+wm_class=pemu-biorhythm
+log=$(mktemp)
+env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$@" >"$log" 2>&1 &
+pid=$!
+fail() { echo "start-and-quit: $*" >&2; sed 's/^/  program: /' "$log" >&2; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit 1; }
+win=$(timeout 300 xdotool search --sync --onlyvisible --class "$wm_class" 2>/dev/null | head -n 1)
+[ -n "$win" ] || fail "no visible window of class $wm_class within 300 s"
+echo "start-and-quit: main window mapped: $(timeout 5 xdotool getwindowname "$win" 2>/dev/null)"
+kill -0 "$pid" 2>/dev/null || fail "the program is gone before the key was sent"
+# The window may take the focus a moment after it is mapped.
+for attempt in 1 2 3 4 5; do
+    timeout 10 xdotool windowfocus --sync "$win" && break
+    [ "$attempt" = 5 ] && fail "cannot give the window the focus"
+    sleep 1
+done
+timeout 10 xdotool key --clearmodifiers ctrl+x || fail "xdotool key failed"
+for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "still running 30 s after Ctrl+X"
+wait "$pid"
+rc=$?
+echo "start-and-quit: exit code $rc"
+[ "$rc" = 0 ] || fail "exit code $rc, expected 0"
