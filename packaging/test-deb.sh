@@ -33,7 +33,8 @@ for field in Package Version Architecture Depends Recommends; do
     printf '  %s: %s\n' "$field" "$(dpkg-deb -f "$deb" "$field")"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-ipafont-gothic; do
+# (Debian 13 calls Qt Core's library package libqt6core6t64.)
+for need in libqt6widgets6 libqt6gui6 'libqt6core6(t64)?' qt6-qpa-plugins fonts-ipafont-gothic; do
     grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends does not name $need"
 done
 
