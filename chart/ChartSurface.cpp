@@ -1,4 +1,6 @@
-#include "ChartSurface.h"
+#include "chart/ChartSurface.h"
+
+#include "startup/Utf8.h"
 
 Colour ColourOfIndex(int16_t iro) {
     // The classic sixteen-colour palette.
@@ -21,18 +23,10 @@ std::string PrintItem::Rendered() const {
 
 long CellsOf(std::string_view text) {
     long cells = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
-        if (i + len > text.size()) len = text.size() - i;
-        char32_t cp = b;
-        if (len == 3) {
-            cp = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-                 (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-        }
-        const bool halfWidth = len == 1 || (len == 3 && cp >= 0xFF61 && cp <= 0xFF9F);
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = utf8::Next(text, pos);
+        const bool halfWidth = c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || c == utf8::kInvalid;
         cells += halfWidth ? 1 : 2;
-        i += len;
     }
     return cells;
 }

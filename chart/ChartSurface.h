@@ -38,8 +38,8 @@ struct PrintItem {
     bool operator==(const PrintItem&) const = default;
 };
 
-// Cells a UTF-8 text takes: one for ASCII and half-width katakana, two for
-// every other character.
+// Cells a UTF-8 text takes: one for ASCII and half-width katakana (and for
+// a byte that is not UTF-8), two for every other character.
 long CellsOf(std::string_view text);
 
 // The current position and how Print moves it; shared by every surface so

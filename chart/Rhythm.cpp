@@ -19,8 +19,8 @@ std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k) {
     const year_month first = year{m.disp_nen} / January + months{m.disp_tuki - 1};
     const sys_days shown = sys_days{first / day{1}} + days{m.disp_hi - 1};
     const int32_t lived = m.disp_tuusan - m.sei_tuusan + k;
-    return DayRhythm{year_month_day{shown + days{k}}, RhythmPercent(lived, 23), RhythmPercent(lived, 28),
-                     RhythmPercent(lived, 33)};
+    return DayRhythm{year_month_day{shown + days{k}}, RhythmPercent(lived, kRhythms[0].period),
+                     RhythmPercent(lived, kRhythms[1].period), RhythmPercent(lived, kRhythms[2].period)};
 }
 
 std::string RhythmText(const DayRhythm& d) {

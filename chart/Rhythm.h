@@ -9,6 +9,17 @@
 
 struct Module1;
 
+// One of the three rhythms: its period in days and the colour index of its
+// curve.
+struct RhythmKind {
+    int period;
+    int16_t iro;
+};
+
+// Physical (身体), emotional (感情) and intellectual (知性), in the order the
+// chart draws them.
+inline constexpr RhythmKind kRhythms[3] = {{23, 1}, {28, 4}, {33, 2}};
+
 // One day of the chart: its date on the calendar and the three rhythms as
 // signed whole percentages (100 at a curve's crest, -100 at its trough).
 struct DayRhythm {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chart/Rhythm.h"
 #include "startup/Module1.h"
 #include "startup/NumericText.h"
 
@@ -51,9 +52,7 @@ void clsTavo::KEISAN(int16_t p_nen, int16_t p_tuki, int16_t p_hi) {
                   std::to_string(p_nen) + "年" + std::to_string(p_tuki) + "月" + std::to_string(p_hi) +
                   "日" + "まで" + std::to_string(total) + "日になります。");
     }
-    DrawCurve(23, 1, total);
-    DrawCurve(28, 4, total);
-    DrawCurve(33, 2, total);
+    for (const RhythmKind& rhythm : kRhythms) DrawCurve(rhythm.period, rhythm.iro, total);
 }
 
 void clsTavo::DrawDayStrip(int16_t p_nen, int16_t p_tuki, int16_t p_hi) {

@@ -1,39 +1,13 @@
-#include "NumericText.h"
+#include "startup/NumericText.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "startup/Utf8.h"
+
 namespace numtext {
 namespace {
-
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// Decodes one UTF-8 sequence at `pos`; returns kInvalid (and advances one
-// byte) for a malformed, overlong or surrogate sequence.
-char32_t Decode(std::string_view s, std::size_t& pos) {
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    int len = 0;
-    char32_t cp = 0;
-    if (b0 < 0x80) { ++pos; return b0; }
-    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; }
-    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; }
-    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; }
-    else { ++pos; return kInvalid; }
-    if (pos + len > s.size()) { ++pos; return kInvalid; }
-    for (int i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xC0) != 0x80) { ++pos; return kInvalid; }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return kInvalid;
-    }
-    pos += len;
-    return cp;
-}
 
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
@@ -53,9 +27,9 @@ std::vector<char32_t> FoldedTrimmed(std::string_view text, bool& valid) {
     std::vector<char32_t> out;
     valid = true;
     for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t c = Decode(text, pos);
-        if (c == kInvalid) valid = false;
-        out.push_back(c == kInvalid ? c : Fold(c));
+        const char32_t c = utf8::Next(text, pos);
+        if (c == utf8::kInvalid) valid = false;
+        out.push_back(c == utf8::kInvalid ? c : Fold(c));
     }
     std::size_t b = 0, e = out.size();
     while (b < e && IsBlank(out[b])) ++b;
@@ -137,8 +111,6 @@ int Decimal::Compare(long long k) const {
     return sign * magnitude;
 }
 
-bool IsNumber(std::string_view text) { return Decimal::Parse(text).has_value(); }
-
 Whole16 ToWhole16(std::string_view text, int offset) {
     const auto d = Decimal::Parse(text);
     if (!d) return {Whole16::Status::NotANumber, 0};
@@ -198,7 +170,7 @@ std::string Comparable(std::string_view text) {
 
 std::size_t Length(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++n) Decode(text, pos);
+    for (std::size_t pos = 0; pos < text.size(); ++n) utf8::Next(text, pos);
     return n;
 }
 

@@ -38,8 +38,6 @@ struct Whole16 {
     bool ok() const { return status == Status::Ok; }
 };
 
-bool IsNumber(std::string_view text);
-
 // The text's value plus `offset`, rounded to the nearest whole number with
 // halves going to the even neighbour, if that fits 16 bits.
 Whole16 ToWhole16(std::string_view text, int offset = 0);

@@ -96,7 +96,6 @@ TEST(NumericText, TextsAsNumbersAndWholeNumbers) {
         if (c.status == kOk) {
             EXPECT_EQ(w.value, c.value);
         }
-        EXPECT_EQ(numtext::IsNumber(c.text), c.status != kNaN);
         EXPECT_EQ(Decimal::Parse(c.text).has_value(), c.status != kNaN);
     }
 }
