@@ -1,11 +1,6 @@
-#include "Module1.h"
+#include "startup/Module1.h"
 
 #include <ctime>
-
-#include "chart/clsTavo.h"
-
-Module1::Module1() = default;
-Module1::~Module1() = default;
 
 std::chrono::year_month_day LocalToday() {
     const std::time_t t = std::time(nullptr);

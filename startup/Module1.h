@@ -25,8 +25,7 @@ private:
 };
 
 struct Module1 {
-    Module1();
-    ~Module1();
+    Module1() = default;
     Module1(const Module1&) = delete;
     Module1& operator=(const Module1&) = delete;
 
@@ -59,7 +58,9 @@ struct Module1 {
     int32_t sei_flg = 0;      // 1 once a birth date has been accepted
 
     // The one chart object: made on first use, released by the exit command.
-    std::unique_ptr<clsTavo> tavo;
+    // Its deleter is bound where it is made, so the record needs only the
+    // class's name.
+    std::shared_ptr<clsTavo> tavo;
 };
 
 // Today's date on the local calendar.
