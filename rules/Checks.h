@@ -2,23 +2,27 @@
 // dialog's OK button, and what an accepted birth date changes.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "startup/Module1.h"
 
 class clsTavo;
 
-// The field a refusal sends the keyboard focus to.
-enum class Field { cmbnen, cmbtuki, cmbhi, Combo1, Combo2, Combo3 };
+// Which of a window's three date fields: both windows have a year (nen), a
+// month (tuki) and a day (hi) field, in that order.
+enum class DatePart { nen, tuki, hi };
 
 // Why an input was refused: the error box's message and title, and the field
 // that gets the focus afterwards.
 struct Refusal {
     std::string message;
     std::string title;
-    Field focus;
+    DatePart focus;
     bool operator==(const Refusal&) const = default;
 };
 
@@ -37,3 +41,27 @@ std::optional<Refusal> CheckBirthEntry(Module1& m, std::string_view nen, std::st
 // After an accepted entry: the entry flag is set, the entered texts become
 // the birth date the chart uses, and the displayed date becomes today.
 void AcceptBirthEntry(Module1& m);
+
+// Three texts for a window's year, month and day fields.
+using DateTexts = std::array<std::string, 3>;
+
+// Today in decimal: what the main window's fields show after its load and
+// after an accepted entry, and what the birth-date dialog opens with.
+DateTexts TodayTexts(const Module1& m);
+
+// What the birth-date dialog's fields show when it opens: today, or the
+// birth texts of the last OK once a birth date has been accepted.
+DateTexts BirthDialogTexts(const Module1& m);
+
+// The items of the date fields' lists, in order.
+struct DateLists {
+    std::vector<std::string> nen, tuki, hi;
+};
+// The main window: ten years either side of today, rising; months; days.
+DateLists MainWindowLists(const Module1& m);
+// The birth-date dialog: this year and the hundred before it, falling.
+DateLists BirthDialogLists(const Module1& m);
+
+// Whether a pick from a main-window date field's list enables the redisplay
+// button: when the number picked is not the one displayed.
+bool PickChangesDate(std::string_view picked, int16_t displayed);

@@ -13,7 +13,7 @@
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 #include "support/Snapshot.h"
-#include "windows/Checks.h"
+#include "rules/Checks.h"
 
 std::ostream& operator<<(std::ostream& os, const Refusal& r) {
     return os << "{\"" << r.message << "\", \"" << r.title << "\", focus " << static_cast<int>(r.focus) << "}";
@@ -54,9 +54,9 @@ struct App {
 // ---------------------------------------------------------------------------
 // Redisplay
 
-const Refusal kYear{"年が正しくありません。", "指定エラー", Field::cmbnen};
-const Refusal kMonth{"月が正しくありません。", "指定エラー", Field::cmbtuki};
-const Refusal kDay{"日が正しくありません。", "指定エラー", Field::cmbhi};
+const Refusal kYear{"年が正しくありません。", "指定エラー", DatePart::nen};
+const Refusal kMonth{"月が正しくありません。", "指定エラー", DatePart::tuki};
+const Refusal kDay{"日が正しくありません。", "指定エラー", DatePart::hi};
 
 struct Date { int16_t y, m, d; };
 
@@ -191,11 +191,11 @@ TEST(RedisplayCheck, WorksFromTheAcceptedBirthDate) {
 // ---------------------------------------------------------------------------
 // Birth-date entry
 
-const Refusal kBirthYear{"入力年が正しくありません。", "入力年エラー", Field::Combo1};
-const Refusal kNoMonth{"月を入力して下さい。", "未入力エラー", Field::Combo2};
-const Refusal kBirthMonth{"入力月が正しくありません。", "入力月エラー", Field::Combo2};
-const Refusal kNoDay{"日を入力して下さい。", "未入力エラー", Field::Combo3};
-const Refusal kBirthDay{"入力日が正しくありません。", "入力日エラー", Field::Combo3};
+const Refusal kBirthYear{"入力年が正しくありません。", "入力年エラー", DatePart::nen};
+const Refusal kNoMonth{"月を入力して下さい。", "未入力エラー", DatePart::tuki};
+const Refusal kBirthMonth{"入力月が正しくありません。", "入力月エラー", DatePart::tuki};
+const Refusal kNoDay{"日を入力して下さい。", "未入力エラー", DatePart::hi};
+const Refusal kBirthDay{"入力日が正しくありません。", "入力日エラー", DatePart::hi};
 
 struct BirthCase {
     std::string nen, tuki, hi;

@@ -7,18 +7,18 @@
 #include <string>
 
 #include "chart/ChartSurface.h"
+#include "rules/Load.h"
 #include "startup/Module1.h"
 
-// Start-up on `today`, then the chart geometry and month-table copies the
-// main window's load makes for a chart surface of this size.
+// Twips of a screen 1024 pixels wide, at 15 twips per pixel: 49 days.
+inline constexpr int kScreen1024Twips = 15360;
+
+// Start-up on `today`, then the main window's load for a screen this wide,
+// with the chart on this surface.
 inline void StartAndLoad(Module1& m, std::chrono::year_month_day today, const ChartSurface& pictavo,
-                         int16_t hyoji_su = 49) {
+                         int screenWidthTwips = kScreen1024Twips) {
     Main(m, today, {});
-    m.furihaba = pictavo.ScaleHeight() / 4.0;
-    m.pai = 3.14159f;
-    m.hyoji_su = hyoji_su;
-    m.koyomi_nissu = m.tuki_nissu;
-    m.hyoji_nissu = m.tuki_nissu;
+    LoadMainWindow(m, screenWidthTwips, pictavo.ScaleHeight());
 }
 
 // A birth date entered and accepted as these texts.

@@ -1,0 +1,30 @@
+// The main window's load: the chart geometry and the state it fixes for the
+// rest of the run, worked out from the screen's width.
+#pragma once
+
+#include <cstdint>
+
+struct Module1;
+
+// The window is the screen's width less this (one inch), frame included.
+inline constexpr int kScreenMarginTwips = 1440;
+// The chart is the window's outer width less this.
+inline constexpr int kChartMarginTwips = 400;
+// Twips of chart width per day laid across it.
+inline constexpr int kDayTwips = 280;
+// Pi as the curves use it, in single precision.
+inline constexpr float kPai = 3.14159f;
+
+// The widths the load gives the window and its chart, in twips.
+struct LoadedWidths {
+    int outer = 0;  // the main window, frame included
+    int chart = 0;  // pictavo, border included
+};
+
+// The load's arithmetic on the shared state: furihaba from the chart's
+// interior height (a quarter of it), pai, the window's and the chart's
+// widths from the screen's, hyoji_su from the chart's width (halves to
+// even), today as the displayed date and the master month table copied into
+// the calendar and chart tables. Returns the two widths for the window to
+// apply.
+LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleHeight);
