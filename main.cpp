@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "chart/ImageSurface.h"
 #include "startup/Module1.h"
 #include "windows/frmtavo.h"
 
@@ -31,7 +30,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
-    RegisterJapaneseFonts();
     // The toolkit's own texts (context menus, standard buttons) in Japanese.
     QTranslator toolkitTexts;
     if (toolkitTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),

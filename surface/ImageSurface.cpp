@@ -1,4 +1,4 @@
-#include "chart/ImageSurface.h"
+#include "surface/ImageSurface.h"
 
 #include <QFontMetricsF>
 #include <QPen>
@@ -16,26 +16,8 @@ float ScaleOf(const QImage& image, bool width) {
 
 }  // namespace
 
-void RegisterJapaneseFonts() {
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
-                               {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
-}
-
-QFont JapaneseFont(const QString& family, qreal points, bool bold) {
-    QFont f(family);
-    f.setPixelSize(qRound(points * 96.0 / 72.0));
-    f.setBold(bold);
-    f.setStyleHint(family.contains(QStringLiteral("Ｐ")) ? QFont::SansSerif : QFont::TypeWriter);
-    return f;
-}
-
 ImageSurface::ImageSurface(QSize logicalPixels, qreal devicePixelRatio)
-    : font_(JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 9)) {
-    font_.setFixedPitch(true);
+    : font_(MakeFont(ProgramFont::Gothic, 9)) {
     ascent_ = QFontMetricsF(font_).ascent();
     Resize(logicalPixels, devicePixelRatio);
 }

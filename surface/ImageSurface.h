@@ -11,17 +11,7 @@
 #include <string>
 
 #include "chart/ChartSurface.h"
-
-// Twips in one logical pixel: 1440 twips to the inch at 96 pixels to the inch.
-inline constexpr int kTwipsPerPixel = 15;
-
-// Makes the Japanese font names the program uses resolve to fonts that are
-// installed ("ＭＳ ゴシック" to IPA Gothic, "ＭＳ Ｐゴシック" to IPA PGothic).
-void RegisterJapaneseFonts();
-
-// A font by one of the program's names at a size in points, as pixels at
-// 96 pixels to the inch so that text keeps its place in the twip layout.
-QFont JapaneseFont(const QString& family, qreal points, bool bold = false);
+#include "surface/Typography.h"
 
 class ImageSurface : public ChartSurface {
 public:

@@ -1,0 +1,27 @@
+// The program's units and fonts on screen: twips to pixels, and the two
+// Japanese fonts by the names the program gives them.
+#pragma once
+
+#include <QFont>
+
+// Twips in one logical pixel (a twip is a twentieth of a point; 96 pixels to
+// the inch).
+inline constexpr int kTwipsPerPixel = 15;
+
+// The program's two fonts.
+enum class ProgramFont {
+    Gothic,   // "ＭＳ ゴシック", fixed pitch: the chart
+    PGothic,  // "ＭＳ Ｐゴシック", proportional: labels and buttons
+};
+
+// The installed family a program font is requested by, worked out once for
+// the run at the first call: the program's own name when the font
+// configuration knows it (a font of that name, or a family the user's
+// configuration maps it to), else the first installed of the families that
+// stand in for it. Requesting that family by name spares the toolkit a
+// search for a name no font has at every size and weight.
+QString FamilyOf(ProgramFont font);
+
+// A program font at a size in points, as pixels at 96 pixels to the inch so
+// that text keeps its place in the twip layout.
+QFont MakeFont(ProgramFont font, qreal points, bool bold = false);
