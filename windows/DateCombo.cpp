@@ -11,28 +11,11 @@ DateCombo::DateCombo(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, &DateCombo::Click);
 }
 
-void DateCombo::Show(const QString& text) {
-    // Select the matching item, if any, so that the list opens at it.
-    const int index = findText(text, Qt::MatchExactly);
-    setCurrentIndex(index);
-    if (currentText() != text) setEditText(text);
-}
-
-void DateCombo::SetText(const QString& text) {
+void DateCombo::putText(const QString& text) {
     if (text == currentText()) return;
-    Show(text);
+    setCurrentIndex(findText(text, Qt::MatchExactly));
+    if (currentText() != text) setEditText(text);
     emit Change();
-}
-
-void DateCombo::AddItem(const QString& text) {
-    const QString shown = currentText();
-    addItem(text);
-    Show(shown);
-}
-
-void DateCombo::SetFieldName(const QString& name) {
-    setAccessibleName(name);
-    lineEdit()->setAccessibleName(name);
 }
 
 bool DateCombo::event(QEvent* e) {

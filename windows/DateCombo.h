@@ -6,6 +6,9 @@
 // cancel buttons), and Ctrl+X is left to the window's shortcut when it has
 // one. The list holds exactly the items added: typed texts are not inserted,
 // and nothing is completed while typing.
+//
+// Fill the list (addItems, in one call) before the program puts a text in:
+// Qt shows the first item when a list fills from empty.
 #pragma once
 
 #include <QComboBox>
@@ -15,11 +18,11 @@ class DateCombo : public QComboBox {
 public:
     explicit DateCombo(QWidget* parent = nullptr);
 
-    QString Text() const { return currentText(); }
-    void SetText(const QString& text);
-    void AddItem(const QString& text);
-    // The name screen readers give the field, set on the field and on its text box.
-    void SetFieldName(const QString& name);
+    // Puts a text in the field as the program does: the matching list item,
+    // if any, becomes current (so that the list opens at it), and Change is
+    // raised when the text differs from the one shown. (Qt's setEditText
+    // does neither.)
+    void putText(const QString& text);
 
 signals:
     void Change();
@@ -28,7 +31,4 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    void Show(const QString& text);
 };

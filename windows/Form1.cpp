@@ -43,30 +43,25 @@ QString Form1::HelpText() {
 Form1::Form1() : QDialog(nullptr) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("操作説明"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetDialogFrame(this);
     setWindowModality(Qt::ApplicationModal);
     resize(Px(5565), Px(4725));
 
-    label_ = new QLabel(this);
+    label_ = MakeControl<QLabel>(this, "Label1", {240, 240, 5055, 3615});
     auto* label = label_;
-    label->setObjectName(QStringLiteral("Label1"));
     label->setText(HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(true);
     QPalette white = label->palette();
     white.setColor(QPalette::Window, Qt::white);
     label->setPalette(white);
-    PlaceInTwips(label, {240, 240, 5055, 3615});
     // Screen readers get the text as the description of a label named for it.
     label->setAccessibleName(QStringLiteral("操作説明"));
     label->setAccessibleDescription(label->text());
 
-    close_ = new QPushButton(QStringLiteral("閉じる"), this);
+    close_ = MakeControl<QPushButton>(this, "Command1", {1920, 4080, 1455, 495}, QStringLiteral("閉じる"));
     auto* close = close_;
-    close->setObjectName(QStringLiteral("Command1"));
     close->setAccessibleName(QStringLiteral("閉じる"));
-    PlaceInTwips(close, {1920, 4080, 1455, 495});
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     close->setFocus();
 

@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <functional>
 
-#include "chart/ImageSurface.h"
+#include "surface/ImageSurface.h"
 
 class PictureBox : public QFrame {
     Q_OBJECT

@@ -6,17 +6,29 @@
 #ifdef BIORHYTHM_HAVE_XCB
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+// The atoms the hint needs, interned together: every request is sent before
+// any reply is read, so the whole table costs one round trip.
+enum Atom { NET_WM_STATE, NET_WM_STATE_SKIP_TASKBAR, NET_WM_STATE_SKIP_PAGER, kAtomCount };
+constexpr std::array<const char*, kAtomCount> kAtomNames = {
+    "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+
+std::array<xcb_atom_t, kAtomCount> InternAtoms(xcb_connection_t* c) {
+    std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
+    for (std::size_t i = 0; i < kAtomCount; ++i)
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
+    std::array<xcb_atom_t, kAtomCount> atoms{};
+    for (std::size_t i = 0; i < kAtomCount; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    return atoms;
 }
 
 }  // namespace
@@ -27,8 +39,9 @@ void KeepOutOfTaskBar(QWidget* window) {
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-    const xcb_atom_t hints[] = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    const auto atoms = InternAtoms(c);
+    const xcb_atom_t state = atoms[NET_WM_STATE];
+    const xcb_atom_t hints[] = {atoms[NET_WM_STATE_SKIP_TASKBAR], atoms[NET_WM_STATE_SKIP_PAGER]};
     if (state == XCB_ATOM_NONE || hints[0] == XCB_ATOM_NONE) return;
     if (!window->isVisible()) {
         // Read when the window is mapped; the toolkit keeps states it finds there.

@@ -1,40 +1,69 @@
 #include "windows/WindowKit.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
-#include <QWidget>
+#include <array>
 #include <cmath>
+#include <optional>
 
-namespace {
-
-ErrorBoxHandler& Handler() {
-    static ErrorBoxHandler handler = [](QWidget* parent, const QString& message, const QString& title) {
-        QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
-        box.exec();
-    };
-    return handler;
+QStringList QtTexts(const std::vector<std::string>& texts) {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(texts.size()));
+    for (const auto& text : texts) out.append(QString::fromStdString(text));
+    return out;
 }
 
-}  // namespace
-
-int Px(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / kTwips)); }
+int Px(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel)); }
 
 QRect TwipRect(int left, int top, int width, int height) {
     const int l = Px(left), t = Px(top);
     return QRect(l, t, Px(left + width) - l, Px(top + height) - t);
 }
 
-void ShowErrorBox(QWidget* parent, const QString& message, const QString& title) {
-    Handler()(parent, message, title);
+void PlaceInTwips(QWidget* control, const QRect& twips) {
+    control->setProperty("twips", twips);
+    control->setGeometry(TwipRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
 
-ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler) {
-    ErrorBoxHandler old = std::move(Handler());
-    Handler() = std::move(handler);
-    return old;
+QRect TwipsOf(const QWidget* control) { return control->property("twips").toRect(); }
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips,
+                  Qt::Alignment across, const QFont& font) {
+    auto* label = MakeControl<QLabel>(parent, name, twips, text);
+    label->setAlignment(across | Qt::AlignVCenter);
+    label->setFont(font);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+void SetTextColour(QWidget* control, const QColor& colour) {
+    QPalette p = control->palette();
+    p.setColor(QPalette::WindowText, colour);
+    control->setPalette(p);
+}
+
+void SetDialogFrame(QWidget* window) {
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
+}
+
+void NameFieldByLabel(QLabel* label, QComboBox* field) {
+    const QString name = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+    label->setBuddy(field);
+    field->setAccessibleName(name);
+    field->lineEdit()->setAccessibleName(name);
+}
+
+void ShowErrorBox(QWidget* parent, const QString& message, const QString& title) {
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
+    box.exec();
 }
 
 void CentreOnScreen(QWidget* window) {
@@ -45,13 +74,6 @@ void CentreOnScreen(QWidget* window) {
     window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 
-void PlaceInTwips(QWidget* control, const QRect& twips) {
-    control->setProperty("twips", twips);
-    control->setGeometry(TwipRect(twips.x(), twips.y(), twips.width(), twips.height()));
-}
-
-QRect TwipsOf(const QWidget* control) { return control->property("twips").toRect(); }
-
 // The icons are XPM images compiled into the program: read by the toolkit's
 // own XPM reader, they need none of its image-format plugins at start-up.
 #include "windows/icons/frmtavo16.xpm"
@@ -59,10 +81,29 @@ QRect TwipsOf(const QWidget* control) { return control->property("twips").toRect
 #include "windows/icons/frmtavoin16.xpm"
 #include "windows/icons/frmtavoin32.xpm"
 
-QIcon WindowIcon(const QString& name) {
-    const bool dialog = name == QLatin1String("frmtavoin");
+namespace {
+
+QIcon IconOf(const char* const* small, const char* const* large) {
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(QImage(dialog ? frmtavoin16 : frmtavo16)));
-    icon.addPixmap(QPixmap::fromImage(QImage(dialog ? frmtavoin32 : frmtavo32)));
+    icon.addPixmap(QPixmap::fromImage(QImage(small)));
+    icon.addPixmap(QPixmap::fromImage(QImage(large)));
     return icon;
+}
+
+// Made at the first use; let go before the application object goes, while
+// the toolkit can still release pixmaps.
+std::optional<std::array<QIcon, 2>>& Icons() {
+    static std::optional<std::array<QIcon, 2>> icons;
+    return icons;
+}
+
+}  // namespace
+
+QIcon WindowIcon(WindowIconOf window) {
+    auto& icons = Icons();
+    if (!icons) {
+        icons.emplace(std::array<QIcon, 2>{IconOf(frmtavo16, frmtavo32), IconOf(frmtavoin16, frmtavoin32)});
+        qAddPostRoutine([] { Icons().reset(); });
+    }
+    return (*icons)[static_cast<std::size_t>(window)];
 }

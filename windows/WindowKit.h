@@ -1,16 +1,26 @@
-// Small pieces the windows share: twip geometry, the error box, centring.
+// Small pieces the windows share: twip geometry, the one factory for
+// controls and labels, text colour, the window frame, field names for screen
+// readers, the error box, centring and the window icons.
 #pragma once
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
-#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
-class QWidget;
+#include "surface/Typography.h"
 
-// Twips in one logical pixel.
-inline constexpr int kTwips = 15;
+class QColor;
+class QComboBox;
+class QFont;
+class QIcon;
+class QLabel;
+
+// Texts of the core as Qt's (a date field's list items, in one list).
+QStringList QtTexts(const std::vector<std::string>& texts);
 
 // Pixels for a twip length.
 int Px(int twips);
@@ -19,25 +29,10 @@ int Px(int twips);
 // separately, so that controls that meet in twips meet in pixels.
 QRect TwipRect(int left, int top, int width, int height);
 
-// Shows a modal error box: error icon, one OK button, the message and title.
-void ShowErrorBox(QWidget* parent, const QString& message, const QString& title);
-
-// Replaces what ShowErrorBox does (tests record the boxes instead of showing
-// them); returns the handler it replaced.
-using ErrorBoxHandler = std::function<void(QWidget*, const QString&, const QString&)>;
-ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler);
-
-// Moves a top-level window so that its frame is centred on its screen.
-void CentreOnScreen(QWidget* window);
-
 // Places a control at a twip rectangle of its window's client area and
 // remembers the twips (read back by TwipsOf).
 void PlaceInTwips(QWidget* control, const QRect& twips);
 QRect TwipsOf(const QWidget* control);
-
-class QIcon;
-// A window's own icon, from its 16 x 16 and 32 x 32 images.
-QIcon WindowIcon(const QString& name);
 
 // A control of type W made with `args` (then the parent), named for the
 // object tree and placed at a twip rectangle.
@@ -48,3 +43,33 @@ W* MakeControl(QWidget* parent, const char* name, const QRect& twips, Args&&... 
     PlaceInTwips(control, twips);
     return control;
 }
+
+// A label: its text centred vertically and aligned across as given, in a
+// font; labels take no keyboard focus.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips,
+                  Qt::Alignment across, const QFont& font);
+
+// Sets the colour a control's text is drawn in.
+void SetTextColour(QWidget* control, const QColor& colour);
+
+// The frame all three windows have: a title bar with a close box and no
+// minimise or maximise button.
+void SetDialogFrame(QWidget* window);
+
+// Labels a field by a label for screen readers and names the field (and its
+// text box, which Qt on Linux reports the field's text through) as the label
+// is named.
+void NameFieldByLabel(QLabel* label, QComboBox* field);
+
+// Shows a modal error box: error icon, one OK button, the message and title.
+void ShowErrorBox(QWidget* parent, const QString& message, const QString& title);
+
+// Moves a top-level window so that its frame is centred on its screen.
+void CentreOnScreen(QWidget* window);
+
+// The windows that have an icon of their own.
+enum class WindowIconOf { frmtavo, frmtavoin };
+
+// A window's icon from its 16 x 16 and 32 x 32 images, made once for the run
+// so that every opening of a window shows the same pixmaps.
+QIcon WindowIcon(WindowIconOf window);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
-#include <optional>
+#include <array>
 
 #include "startup/Module1.h"
 #include "windows/PictureBox.h"
@@ -13,14 +13,13 @@ class QLabel;
 class QPushButton;
 class DateCombo;
 class clsTavo;
-enum class Field;
+enum class DatePart;
 
 class frmtavo : public QMainWindow {
     Q_OBJECT
 public:
-    // `screenWidthTwips` stands in for the screen's width (tests); by default
-    // the width of the screen the window opens on is used.
-    explicit frmtavo(Module1& m, std::optional<int> screenWidthTwips = std::nullopt);
+    // Laid out for the screen the window opens on.
+    explicit frmtavo(Module1& m);
     ~frmtavo() override;
 
     // The chart object, made on first use.
@@ -29,8 +28,6 @@ public:
     void Redraw();
     // After an accepted birth date: the date fields unlock and show today.
     void UnlockDateFields();
-    // Moves the keyboard focus to a field after a refusal.
-    void FocusField(Field f);
 
     // Menu commands.
     void mnu_sei_Click();
@@ -39,15 +36,25 @@ public:
     void cmddisp_Click();
 
 protected:
+    // Laid out for a screen of this width, in twips.
+    frmtavo(Module1& m, int screenWidthTwips);
+
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void BuildControls();
+    // The controls, made in three steps: made and placed, named for screen
+    // readers, wired to their handlers.
+    void MakeControls();
+    void NameControls();
+    void WireControls();
     void BuildMenu();
     void Form_Load(int screenWidthTwips);
-    void DateField_Click(DateCombo* field, int16_t displayed);
+    // Today's date into the three date fields (raising Change where it differs).
+    void ShowToday();
+    void DateField_Change();
+    void DateField_Click(DatePart part);
     // The chart's description for screen readers, from the day it starts at.
     void DescribeChart();
     // The tooltip at a point of the chart's interior: the day of the nearest tick.
@@ -63,6 +70,8 @@ private:
     DateCombo* cmbnen_ = nullptr;
     DateCombo* cmbtuki_ = nullptr;
     DateCombo* cmbhi_ = nullptr;
+    // cmbnen, cmbtuki, cmbhi by DatePart.
+    std::array<DateCombo*, 3> dateFields_{};
     QLabel* Label1_ = nullptr;
     QLabel* lblnen_ = nullptr;
     QLabel* lbltuki_ = nullptr;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 
 #include "startup/Module1.h"
 
+class QLabel;
 class QPushButton;
 class DateCombo;
 class frmtavo;
@@ -19,6 +21,11 @@ public:
     void cmdcan_Click();
 
 private:
+    // The controls, made in three steps: made and placed, named for screen
+    // readers, wired to their handlers.
+    void MakeControls();
+    void NameControls();
+    void WireControls();
     void Form_Load();
 
     Module1& m_;
@@ -26,6 +33,11 @@ private:
     DateCombo* Combo1_ = nullptr;
     DateCombo* Combo2_ = nullptr;
     DateCombo* Combo3_ = nullptr;
+    // Combo1, Combo2, Combo3 by DatePart.
+    std::array<DateCombo*, 3> dateFields_{};
+    QLabel* lblnen_ = nullptr;
+    QLabel* lbltuki_ = nullptr;
+    QLabel* lblhi_ = nullptr;
     QPushButton* cmdok_ = nullptr;
     QPushButton* cmdcan_ = nullptr;
 };
