@@ -21,11 +21,11 @@
 
 #include <unistd.h>
 
-#include "chart/ImageSurface.h"
+#include "surface/ImageSurface.h"
 #include "chart/clsTavo.h"
 #include "support/LoadedState.h"
 #include "startup/Module1.h"
-#include "startup/NumericText.h"
+#include "rules/Load.h"
 #include "windows/PictureBox.h"
 #include "windows/frmtavo.h"
 
@@ -40,16 +40,17 @@ struct Screen {
 };
 
 Screen ScreenOf(int screenPixels) {
-    const int pictavoTwips = screenPixels * kTwipsPerPixel - 1440 - 400;
-    const int16_t hyoji_su = numtext::RoundToWhole16(pictavoTwips / 280.0 + 1).value;
-    const int width = static_cast<int>(std::lround(static_cast<double>(pictavoTwips) / kTwipsPerPixel)) - 4;
-    return {hyoji_su, QSize(width, 2535 / kTwipsPerPixel - 4)};
+    Module1 m;
+    const LoadedWidths widths = LoadMainWindow(m, screenPixels * kTwipsPerPixel, 0);
+    const int width = static_cast<int>(std::lround(static_cast<double>(widths.chart) / kTwipsPerPixel)) - 4;
+    return {m.hyoji_su, QSize(width, 2535 / kTwipsPerPixel - 4)};
 }
 
-// The shared state after start-up, the main window's load and an accepted
-// birth date of 1990-05-12, showing 2014-03-15.
-void LoadChart(Module1& m, const ChartSurface& pictavo, int16_t hyoji_su) {
-    StartAndLoad(m, 2014y / 3 / 15, pictavo, hyoji_su);
+// The shared state after start-up, the main window's load for a screen this
+// many pixels wide and an accepted birth date of 1990-05-12, showing
+// 2014-03-15.
+void LoadChart(Module1& m, const ChartSurface& pictavo, int screenPixels) {
+    StartAndLoad(m, 2014y / 3 / 15, pictavo, screenPixels * kTwipsPerPixel);
     m.disp_nen = 2014, m.disp_tuki = 3, m.disp_hi = 15;
     Born(m, "1990", "5", "12");
 }
@@ -111,7 +112,7 @@ void BM_ChartRedraw(benchmark::State& state) {
     const Screen screen = ScreenOf(static_cast<int>(state.range(0)));
     ImageSurface surface(screen.interior, 1.0);
     Module1 m;
-    LoadChart(m, surface, screen.hyoji_su);
+    LoadChart(m, surface, static_cast<int>(state.range(0)));
     std::string caption;
     clsTavo tavo(m, surface, [&](const std::string& s) { caption = s; });
     for (auto _ : state) {
@@ -126,14 +127,13 @@ void BM_DirectFloor(benchmark::State& state) {
     const Screen screen = ScreenOf(static_cast<int>(state.range(0)));
     PrimitiveList prims(screen.interior);
     Module1 m;
-    LoadChart(m, prims, screen.hyoji_su);
+    LoadChart(m, prims, static_cast<int>(state.range(0)));
     clsTavo(m, prims, {}).HYOJI();
     if (prims.texts.size() != 2 || prims.shapes.size() != std::size_t(1 + screen.hyoji_su + 3 * 74)) {
         state.SkipWithError("unexpected chart primitives");
         return;
     }
-    QFont font = JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 9);
-    font.setFixedPitch(true);
+    const QFont font = MakeFont(ProgramFont::Gothic, 9);
     const qreal ascent = QFontMetricsF(font).ascent();
     QImage image(screen.interior, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -163,7 +163,7 @@ void BM_DirectFloor(benchmark::State& state) {
 void BM_NisuuWorstCase(benchmark::State& state) {
     ImageSurface surface;
     Module1 m;
-    LoadChart(m, surface, 49);
+    LoadChart(m, surface, 1024);
     m.kaku_nen = m.sei_nen = std::string("1900");
     clsTavo tavo(m, surface, {});
     int32_t days = 0;
@@ -174,13 +174,19 @@ void BM_NisuuWorstCase(benchmark::State& state) {
     state.counters["days"] = days;
 }
 
+// The main window laid out for a screen of a given width.
+class WindowOnScreen : public frmtavo {
+public:
+    WindowOnScreen(Module1& m, int screenPixels) : frmtavo(m, screenPixels * kTwipsPerPixel) {}
+};
+
 // The redraw through the main window: HYOJI, then the chart widget repaints
 // at once from the kept image.
 void BM_WindowRedraw(benchmark::State& state) {
     Module1 m;
     std::unique_ptr<frmtavo> window;
     Main(m, 2014y / 3 / 15, [&] {
-        window = std::make_unique<frmtavo>(m, static_cast<int>(state.range(0)) * kTwipsPerPixel);
+        window = std::make_unique<WindowOnScreen>(m, static_cast<int>(state.range(0)));
         window->show();
     });
     Born(m, "1990", "5", "12");
@@ -266,7 +272,6 @@ benchmark::ConsoleReporter::OutputOptions ConsoleOptions(int argc, char** argv) 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    RegisterJapaneseFonts();
     const auto options = ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

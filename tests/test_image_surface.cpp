@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "chart/ImageSurface.h"
+#include "surface/ImageSurface.h"
 #include "chart/clsTavo.h"
 #include "support/LoadedState.h"
 #include "startup/Module1.h"
@@ -107,7 +107,8 @@ protected:
     void SetUp() override {
         surface_.Resize({kWidthPx, kHeightPx}, GetParam());
         // What start-up and the main window's load leave behind.
-        StartAndLoad(m_, 2014y / 3 / 15, surface_, kHyojiSu);
+        StartAndLoad(m_, 2014y / 3 / 15, surface_);
+        ASSERT_EQ(m_.hyoji_su, kHyojiSu);
         m_.disp_nen = 2014, m_.disp_tuki = 3, m_.disp_hi = 15;
         Born(m_, "1990", "5", "12");
     }
@@ -240,7 +241,6 @@ TEST(ImageSurfaceLine, OneDevicePixelThickAtScaledCoordinates) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    RegisterJapaneseFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

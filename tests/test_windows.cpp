@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -15,7 +16,7 @@
 #include <chrono>
 #include <memory>
 
-#include "chart/ImageSurface.h"
+#include "surface/Typography.h"
 #include "startup/Module1.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
@@ -39,9 +40,23 @@ T* Child(QWidget* parent, const char* name) {
     return w;
 }
 
+// The object name of the widget that has the keyboard focus in a window
+// (or gets it when the window is active again).
+QString FocusName(const QWidget* window) {
+    const QWidget* w = window->focusWidget();
+    return w ? w->objectName() : QString();
+}
+
 QString AccessibleText(QObject* o, QAccessible::Text t = QAccessible::Name) {
     return QAccessible::queryAccessibleInterface(o)->text(t);
 }
+
+// The main window laid out for a screen 1024 pixels wide, whatever screen
+// the tests run on.
+class Frmtavo1024 : public frmtavo {
+public:
+    explicit Frmtavo1024(Module1& m) : frmtavo(m, 1024 * kTwipsPerPixel) {}
+};
 
 }  // namespace
 
@@ -58,7 +73,7 @@ private:
         m = std::make_unique<Module1>();
         boxes.clear();
         Main(*m, today, [this] {
-            w = std::make_unique<frmtavo>(*m, 15360);  // a 1024-pixel-wide screen
+            w = std::make_unique<Frmtavo1024>(*m);
             w->show();
         });
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -75,16 +90,16 @@ private:
     bool EnterBirth(const QString& y, const QString& mo, const QString& d) {
         frmtavoin dialog(*m, *w);
         dialog.show();
-        Child<DateCombo>(&dialog, "Combo1")->SetText(y);
-        Child<DateCombo>(&dialog, "Combo2")->SetText(mo);
-        Child<DateCombo>(&dialog, "Combo3")->SetText(d);
+        Child<DateCombo>(&dialog, "Combo1")->putText(y);
+        Child<DateCombo>(&dialog, "Combo2")->putText(mo);
+        Child<DateCombo>(&dialog, "Combo3")->putText(d);
         Child<QPushButton>(&dialog, "cmdok")->click();
         return dialog.result() == QDialog::Accepted;
     }
     void SetFields(const QString& y, const QString& mo, const QString& d) {
-        Field("cmbnen")->SetText(y);
-        Field("cmbtuki")->SetText(mo);
-        Field("cmbhi")->SetText(d);
+        Field("cmbnen")->putText(y);
+        Field("cmbtuki")->putText(mo);
+        Field("cmbhi")->putText(d);
     }
     // Picks an item from a field's list with the mouse.
     void Pick(DateCombo* combo, const QString& item) {
@@ -98,10 +113,18 @@ private:
 
 private slots:
     void initTestCase() {
-        RegisterJapaneseFonts();
-        SetErrorBoxHandler([this](QWidget*, const QString& message, const QString& title) {
-            boxes.append({message, title});
+        // Every error box is read and closed as soon as it is up.
+        auto* boxWatch = new QTimer(this);
+        connect(boxWatch, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (!box->isVisible()) return;
+                QCOMPARE(box->icon(), QMessageBox::Critical);
+                QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+                boxes.append({box->text(), box->windowTitle()});
+                box->done(QMessageBox::Ok);
+            }
         });
+        boxWatch->start(5);
     }
     void init() { Start(); }
     void cleanup() {
@@ -110,8 +133,7 @@ private slots:
     }
 
     void loadLaysOutTheWindowFromTheScreenWidth() {
-        QCOMPARE(w->property("twipsWidth").toInt(), 13920);
-        QCOMPARE(w->frameGeometry().width(), 928);  // the frame included
+        QCOMPARE(w->frameGeometry().width() * kTwipsPerPixel, 13920);  // the frame included
         QCOMPARE(TwipsOf(Child<PictureBox>(w.get(), "pictavo")).width(), 13520);
         QCOMPARE(m->hyoji_su, int16_t{49});
         QCOMPARE(m->pai, 3.14159f);
@@ -131,7 +153,7 @@ private slots:
             {"cmbnen", "2026", "2016", "2036", 21}, {"cmbtuki", "12", "1", "12", 12}, {"cmbhi", "22", "1", "31", 31}};
         for (auto [name, text, first, last, count] : fields) {
             DateCombo* f = Field(name);
-            QCOMPARE(f->Text(), QString::fromUtf8(text));
+            QCOMPARE(f->currentText(), QString::fromUtf8(text));
             QCOMPARE(f->count(), count);
             QCOMPARE(f->itemText(0), QString::fromUtf8(first));
             QCOMPARE(f->itemText(count - 1), QString::fromUtf8(last));
@@ -163,7 +185,7 @@ private slots:
         QTest::keyClick(nen, Qt::Key_X, Qt::ControlModifier);
         QTRY_VERIFY(!w->isVisible());
         QVERIFY(!m->tavo);                        // the chart object was released
-        QCOMPARE(nen->Text(), QStringLiteral("2026"));  // and nothing was cut
+        QCOMPARE(nen->currentText(), QStringLiteral("2026"));  // and nothing was cut
     }
 
     void helpTextIsExact() {
@@ -275,9 +297,9 @@ private slots:
         frmtavoin dialog(*m, *w);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        Child<DateCombo>(&dialog, "Combo1")->SetText(y);
-        Child<DateCombo>(&dialog, "Combo2")->SetText(mo);
-        Child<DateCombo>(&dialog, "Combo3")->SetText(d);
+        Child<DateCombo>(&dialog, "Combo1")->putText(y);
+        Child<DateCombo>(&dialog, "Combo2")->putText(mo);
+        Child<DateCombo>(&dialog, "Combo3")->putText(d);
         Child<QPushButton>(&dialog, "cmdok")->click();
         if (message.isEmpty()) {
             QVERIFY(boxes.isEmpty());
@@ -292,7 +314,7 @@ private slots:
         QCOMPARE(boxes[0].message, message);
         QCOMPARE(boxes[0].title, title);
         QVERIFY(dialog.isVisible());
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(FocusName(&dialog), focus);
         QCOMPARE(m->sei_flg, 0);
         QCOMPARE(Chart(), before);
         QCOMPARE(Total()->text(), QString());
@@ -350,19 +372,19 @@ private slots:
             QVERIFY(boxes.isEmpty());
             QVERIFY2(Total()->text().contains(shown), qPrintable(Total()->text()));
             QVERIFY(Cmddisp()->isEnabled());
-            QCOMPARE(Field("cmbnen")->Text(), y);  // the fields keep their texts
+            QCOMPARE(Field("cmbnen")->currentText(), y);  // the fields keep their texts
             return;
         }
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].message, message);
         QCOMPARE(boxes[0].title, QStringLiteral("指定エラー"));
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(FocusName(w.get()), focus);
         QVERIFY(Displayed() == disp);
         QCOMPARE(Chart(), before);
         QCOMPARE(Total()->text(), sentence);
-        QCOMPARE(Field("cmbnen")->Text(), y);
-        QCOMPARE(Field("cmbtuki")->Text(), mo);
-        QCOMPARE(Field("cmbhi")->Text(), d);
+        QCOMPARE(Field("cmbnen")->currentText(), y);
+        QCOMPARE(Field("cmbtuki")->currentText(), mo);
+        QCOMPARE(Field("cmbhi")->currentText(), d);
     }
 
     void redrawIsRepeatable() {
@@ -380,9 +402,9 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         {   // Cancel, then reopen: the texts the refused OK reached are shown
             frmtavoin dialog(*m, *w);
-            QCOMPARE(Child<DateCombo>(&dialog, "Combo1")->Text(), QStringLiteral("1985"));
-            QCOMPARE(Child<DateCombo>(&dialog, "Combo2")->Text(), QStringLiteral("13"));
-            QCOMPARE(Child<DateCombo>(&dialog, "Combo3")->Text(), QStringLiteral("12"));
+            QCOMPARE(Child<DateCombo>(&dialog, "Combo1")->currentText(), QStringLiteral("1985"));
+            QCOMPARE(Child<DateCombo>(&dialog, "Combo2")->currentText(), QStringLiteral("13"));
+            QCOMPARE(Child<DateCombo>(&dialog, "Combo3")->currentText(), QStringLiteral("12"));
             Child<QPushButton>(&dialog, "cmdcan")->click();
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
         }
@@ -406,7 +428,7 @@ private slots:
         QVERIFY(Cmddisp()->isEnabled());
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(changes.count(), 0);  // a pick is a Click only
-        QCOMPARE(tuki->Text(), QStringLiteral("3"));
+        QCOMPARE(tuki->currentText(), QStringLiteral("3"));
         QCOMPARE(tuki->count(), 12);
 
         Start();
@@ -423,8 +445,8 @@ private slots:
         SetFields("2014", "3", "15");
         Cmddisp()->click();
         QVERIFY(EnterBirth("1991", "6", "1"));
-        QCOMPARE(Field("cmbnen")->Text(), QStringLiteral("2026"));
-        QCOMPARE(Field("cmbhi")->Text(), QStringLiteral("22"));
+        QCOMPARE(Field("cmbnen")->currentText(), QStringLiteral("2026"));
+        QCOMPARE(Field("cmbhi")->currentText(), QStringLiteral("22"));
         QVERIFY(Cmddisp()->isEnabled());
         QVERIFY(Displayed() == (Date{2026, 12, 22}));
     }
@@ -500,7 +522,7 @@ private slots:
             const auto labels = iface->relations(QAccessible::Label);
             QCOMPARE(labels.size(), 1);
             QCOMPARE(labels[0].first->text(QAccessible::Name), name);
-            QCOMPARE(iface->text(QAccessible::Value), field->Text());
+            QCOMPARE(iface->text(QAccessible::Value), field->currentText());
             return;
         }
         QCOMPARE(iface->text(QAccessible::Name), name);

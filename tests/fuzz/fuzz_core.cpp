@@ -4,7 +4,7 @@
 // The first byte of an input chooses what the rest means (its value mod 3;
 // the corpus files use the ASCII digits '0', '1' and '2'):
 //
-//   '0' text       The rest is one text. IsNumber, ToWhole16 (with offsets
+//   '0' text       The rest is one text. Decimal::Parse, ToWhole16 (with offsets
 //                  0, -1 and +1), Decimal::Compare, Comparable and Length are
 //                  checked against a reference worked out here, independently
 //                  of the core: its own UTF-8 decoding and folding, and its
@@ -67,7 +67,8 @@
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 #include "support/Snapshot.h"
-#include "windows/Checks.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
 
 namespace {
 
@@ -274,11 +275,10 @@ sys_days CountedDay(int y, int mo, int d) {
 void CheckText(std::string_view text) {
     using numtext::Whole16;
     const auto ref = RefParse(text);
-    const bool isNumber = numtext::IsNumber(text);
-    Expect(isNumber == ref.has_value(),
-           "IsNumber(" + Show(text) + ") = " + (isNumber ? "true" : "false") + ", the rule says otherwise");
     const auto parsed = numtext::Decimal::Parse(text);
-    Expect(parsed.has_value() == isNumber, "Decimal::Parse and IsNumber disagree on " + Show(text));
+    const bool isNumber = parsed.has_value();
+    Expect(isNumber == ref.has_value(),
+           "Decimal::Parse(" + Show(text) + ") says " + (isNumber ? "a number" : "no number") + ", the rule says otherwise");
 
     for (const int offset : {0, -1, 1}) {
         const Whole16 w = numtext::ToWhole16(text, offset);
@@ -384,27 +384,27 @@ Expected RefBirthEntry(const Module1& m, std::string_view nen, std::string_view 
     e.reached = 1;
     const auto y = RefParse(nen);
     if (!y || RefCompare(*y, 1900) < 0 || RefCompare(*y, m.now_nen) > 0) {
-        e.refusal = Refusal{"入力年が正しくありません。", "入力年エラー", Field::Combo1};
+        e.refusal = Refusal{"入力年が正しくありません。", "入力年エラー", DatePart::nen};
         return e;
     }
     e.reached = 2;
     const auto mo = RefParse(tuki);
     if (!mo) {
-        e.refusal = Refusal{"月を入力して下さい。", "未入力エラー", Field::Combo2};
+        e.refusal = Refusal{"月を入力して下さい。", "未入力エラー", DatePart::tuki};
         return e;
     }
     if (RefCompare(*mo, 1) < 0 || RefCompare(*mo, 12) > 0) {
-        e.refusal = Refusal{"入力月が正しくありません。", "入力月エラー", Field::Combo2};
+        e.refusal = Refusal{"入力月が正しくありません。", "入力月エラー", DatePart::tuki};
         return e;
     }
     e.reached = 3;
     const auto d = RefParse(hi);
     if (!d) {
-        e.refusal = Refusal{"日を入力して下さい。", "未入力エラー", Field::Combo3};
+        e.refusal = Refusal{"日を入力して下さい。", "未入力エラー", DatePart::hi};
         return e;
     }
-    const Refusal badDay{"入力日が正しくありません。", "入力日エラー", Field::Combo3};
-    const Refusal badMonth{"入力月が正しくありません。", "入力月エラー", Field::Combo2};
+    const Refusal badDay{"入力日が正しくありません。", "入力日エラー", DatePart::hi};
+    const Refusal badMonth{"入力月が正しくありません。", "入力月エラー", DatePart::tuki};
     bool shortMonth = false;
     for (const int k : {4, 6, 9, 11}) shortMonth = shortMonth || RefCompare(*mo, k) == 0;
     if (RefCompare(*d, 1) < 0 || RefCompare(*d, 31) > 0 || (shortMonth && RefCompare(*d, 30) > 0)) {
@@ -465,9 +465,9 @@ RedisplayOutcome RefRedisplay(const Module1& m, std::string_view nen, std::strin
         if (lb == 1) b->insert(0, "0");
     }
     const bool sameYear = ny == by;
-    const Refusal badYear{"年が正しくありません。", "指定エラー", Field::cmbnen};
-    const Refusal badMonth{"月が正しくありません。", "指定エラー", Field::cmbtuki};
-    const Refusal badDay{"日が正しくありません。", "指定エラー", Field::cmbhi};
+    const Refusal badYear{"年が正しくありません。", "指定エラー", DatePart::nen};
+    const Refusal badMonth{"月が正しくありません。", "指定エラー", DatePart::tuki};
+    const Refusal badDay{"日が正しくありません。", "指定エラー", DatePart::hi};
     auto refuse = [&](const Refusal& r) {
         out.refusal = r;
         return out;
@@ -744,14 +744,6 @@ year_month_day TodayFrom(Reader& in) {
     return year{y} / month{mo} / day{1 + b3 % last};
 }
 
-// Start-up and the main window's load, for a chart surface of this size.
-void StartAndLoadShowingToday(Module1& m, year_month_day today, const RecordingSurface& surface, int16_t hyoji_su) {
-    StartAndLoad(m, today, surface, hyoji_su);
-    m.disp_nen = m.now_nen;
-    m.disp_tuki = m.now_tuki;
-    m.disp_hi = m.now_hi;
-}
-
 // ---------------------------------------------------------------------------
 // '1': both checks on any state.
 
@@ -764,7 +756,7 @@ void RunChecks(Reader& in) {
 
     Module1 m;
     Chart chart(13460, 2475);
-    StartAndLoadShowingToday(m, today, chart.surface, 49);
+    StartAndLoad(m, today, chart.surface);
     m.tuki_nissu(2) = (flags & 4) ? 29 : 28;
     m.koyomi_nissu(2) = (flags & 8) ? 29 : 28;
     m.hyoji_nissu(2) = m.koyomi_nissu(2);
@@ -790,19 +782,14 @@ constexpr int kMaxActions = 48;
 
 class Windows {
 public:
-    Windows(year_month_day today, int screenPx)
-        : chart_(PictureInterior(screenPx), 2475) {
-        // The window is the screen's width less 1440 twips, the chart 400
-        // less than that; hyoji_su is its width / 280 + 1, halves to even.
-        const int pictureTwips = screenPx * 15 - 1440 - 400;
-        const auto su = numtext::RoundToWhole16(pictureTwips / 280.0 + 1);
-        Expect(su.ok(), "hyoji_su out of range");
-        StartAndLoadShowingToday(m_, today, chart_.surface, su.value);
-        for (int i = 0; i < 3; ++i) field_[i] = Digits(i == 0 ? m_.now_nen : i == 1 ? m_.now_tuki : m_.now_hi);
-        for (int y = m_.now_nen - 10; y <= m_.now_nen + 10; ++y) items_[0].push_back(Digits(y));
-        for (int y = m_.now_nen; y >= m_.now_nen - 100; --y) items_[3].push_back(Digits(y));
-        for (int k = 1; k <= 12; ++k) items_[1].push_back(Digits(k)), items_[4].push_back(Digits(k));
-        for (int k = 1; k <= 31; ++k) items_[2].push_back(Digits(k)), items_[5].push_back(Digits(k));
+    Windows(year_month_day today, int screenPx) : chart_(PictureInterior(screenPx), 2475) {
+        StartAndLoad(m_, today, chart_.surface, screenPx * 15);
+        Expect(m_.hyoji_su > 0, "no days across the chart");
+        const DateTexts shown = TodayTexts(m_);
+        std::copy(shown.begin(), shown.end(), field_);
+        const DateLists main = MainWindowLists(m_), dialog = BirthDialogLists(m_);
+        items_[0] = main.nen, items_[1] = main.tuki, items_[2] = main.hi;
+        items_[3] = dialog.nen, items_[4] = dialog.tuki, items_[5] = dialog.hi;
     }
 
     // Returns false once the program has ended.
@@ -834,10 +821,11 @@ public:
 
 private:
     static float PictureInterior(int screenPx) {
-        // The chart's interior: the picture less its sunken border, 2 px a side.
-        return static_cast<float>(screenPx * 15 - 1440 - 400 - 4 * 15);
+        // The chart's interior: the picture the load sizes, less its sunken
+        // border, 2 px a side.
+        Module1 probe;
+        return static_cast<float>(LoadMainWindow(probe, screenPx * 15, 0).chart - 4 * 15);
     }
-    static std::string Digits(int v) { return std::to_string(v); }
 
     bool MainUsable() const { return !dialogOpen_ && fieldsEnabled_; }
 
@@ -861,8 +849,7 @@ private:
             // Click: the button comes on when the picked number is not the
             // displayed one.
             const int16_t shown = f == 0 ? m_.disp_nen : f == 1 ? m_.disp_tuki : m_.disp_hi;
-            const auto v = numtext::ToWhole16(item);
-            if (!v.ok() || v.value != shown) cmddisp_ = true;
+            if (PickChangesDate(item, shown)) cmddisp_ = true;
         } else {
             if (!dialogOpen_) return;
             combo_[f - 3] = item;
@@ -872,14 +859,8 @@ private:
     void OpenDialog() {
         if (dialogOpen_) return;
         dialogOpen_ = true;
-        combo_[0] = Digits(m_.now_nen);
-        combo_[1] = Digits(m_.now_tuki);
-        combo_[2] = Digits(m_.now_hi);
-        if (m_.sei_flg == 1) {
-            combo_[0] = m_.sei_nen;
-            combo_[1] = m_.sei_tuki;
-            combo_[2] = m_.sei_hi;
-        }
+        const DateTexts texts = BirthDialogTexts(m_);
+        std::copy(texts.begin(), texts.end(), combo_);
     }
 
     clsTavo& Tavo() {
@@ -898,11 +879,10 @@ private:
         // them; a field whose text changes raises Change.
         fieldsEnabled_ = true;
         cmddisp_ = false;
-        const int16_t now[3] = {m_.now_nen, m_.now_tuki, m_.now_hi};
+        const DateTexts today = TodayTexts(m_);
         for (int i = 0; i < 3; ++i) {
-            const std::string text = Digits(now[i]);
-            if (field_[i] != text) cmddisp_ = true;
-            field_[i] = text;
+            if (field_[i] != today[i]) cmddisp_ = true;
+            field_[i] = today[i];
         }
     }
 
