@@ -167,6 +167,15 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Child<QWidget>(w.get(), "pictavo"));
     }
 
+    void windowIconsAreMadeOnceForTheRun() {
+        // Each opening shows the same icon, so nothing piles up in the
+        // toolkit's pixmap cache over many openings.
+        frmtavoin first(*m, *w), second(*m, *w);
+        QVERIFY(!first.windowIcon().isNull());
+        QCOMPARE(first.windowIcon().cacheKey(), second.windowIcon().cacheKey());
+        QVERIFY(first.windowIcon().cacheKey() != w->windowIcon().cacheKey());  // each window its own
+    }
+
     void menuHasItsItemsAndCtrlX() {
         QMenu* file = Child<QMenu>(w.get(), "mnu_file");
         QCOMPARE(file->title(), QStringLiteral("ﾌｧｲﾙ(&F)"));
