@@ -32,7 +32,7 @@ constexpr int kClientHeightTwips = 4275;
 
 frmtavo::frmtavo(Module1& m)
     : frmtavo(m, QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel
-                                                  : 15360) {}
+                                                  : 1024 * kTwipsPerPixel) {}
 
 frmtavo::frmtavo(Module1& m, int screenWidthTwips) : QMainWindow(nullptr), m_(m) {
     setObjectName(QStringLiteral("frmtavo"));
