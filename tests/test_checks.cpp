@@ -13,7 +13,7 @@
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 #include "support/Snapshot.h"
-#include "rules/Checks.h"
+#include "windows/rules/Checks.h"
 
 std::ostream& operator<<(std::ostream& os, const Refusal& r) {
     return os << "{\"" << r.message << "\", \"" << r.title << "\", focus " << static_cast<int>(r.focus) << "}";

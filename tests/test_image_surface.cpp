@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "surface/ImageSurface.h"
+#include "chart/surface/ImageSurface.h"
 #include "chart/clsTavo.h"
 #include "support/LoadedState.h"
 #include "startup/Module1.h"

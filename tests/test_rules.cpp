@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/Checks.h"
-#include "rules/Load.h"
+#include "windows/rules/Checks.h"
+#include "windows/rules/Load.h"
 #include "startup/Module1.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <chrono>
 #include <memory>
 
-#include "surface/Typography.h"
+#include "chart/surface/Typography.h"
 #include "startup/Module1.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"

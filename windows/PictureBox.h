@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <functional>
 
-#include "surface/ImageSurface.h"
+#include "chart/surface/ImageSurface.h"
 
 class PictureBox : public QFrame {
     Q_OBJECT

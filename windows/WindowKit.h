@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "surface/Typography.h"
+#include "chart/surface/Typography.h"
 
 class QColor;
 class QComboBox;

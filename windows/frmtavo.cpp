@@ -14,8 +14,8 @@
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
-#include "rules/Checks.h"
-#include "rules/Load.h"
+#include "windows/rules/Checks.h"
+#include "windows/rules/Load.h"
 #include "windows/Accessibility.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"

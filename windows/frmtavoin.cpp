@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "rules/Checks.h"
+#include "windows/rules/Checks.h"
 #include "windows/DateCombo.h"
 #include "windows/WindowKit.h"
 #include "windows/frmtavo.h"

@@ -67,8 +67,8 @@
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 #include "support/Snapshot.h"
-#include "rules/Checks.h"
-#include "rules/Load.h"
+#include "windows/rules/Checks.h"
+#include "windows/rules/Load.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "chart/ChartSurface.h"
-#include "rules/Load.h"
+#include "windows/rules/Load.h"
 #include "startup/Module1.h"
 
 // Twips of a screen 1024 pixels wide, at 15 twips per pixel: 49 days.

@@ -1,4 +1,4 @@
-#include "rules/Checks.h"
+#include "windows/rules/Checks.h"
 
 #include "chart/clsTavo.h"
 #include "startup/NumericText.h"

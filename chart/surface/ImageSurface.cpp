@@ -1,4 +1,4 @@
-#include "surface/ImageSurface.h"
+#include "chart/surface/ImageSurface.h"
 
 #include <QFontMetricsF>
 #include <QPen>

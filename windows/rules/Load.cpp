@@ -1,4 +1,4 @@
-#include "rules/Load.h"
+#include "windows/rules/Load.h"
 
 #include "startup/Module1.h"
 #include "startup/NumericText.h"

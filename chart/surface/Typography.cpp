@@ -1,4 +1,4 @@
-#include "surface/Typography.h"
+#include "chart/surface/Typography.h"
 
 #include <QFontDatabase>
 #include <array>

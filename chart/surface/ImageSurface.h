@@ -11,7 +11,7 @@
 #include <string>
 
 #include "chart/ChartSurface.h"
-#include "surface/Typography.h"
+#include "chart/surface/Typography.h"
 
 class ImageSurface : public ChartSurface {
 public:
