@@ -9,7 +9,19 @@
 namespace numtext {
 namespace {
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+// White space a paste can bring around a number: the ASCII controls from tab
+// to carriage return, the next-line, line and paragraph separators, and every
+// Unicode space separator (no-break space, ideographic space U+3000, ...).
+bool IsBlank(char32_t c) {
+    switch (c) {
+        case U'\t': case U'\n': case U'\v': case U'\f': case U'\r': case U' ':
+        case U'\u0085': case U'\u00A0': case U'\u1680': case U'\u2028': case U'\u2029':
+        case U'\u202F': case U'\u205F': case U'\u3000':
+            return true;
+        default:
+            return c >= U'\u2000' && c <= U'\u200A';
+    }
+}
 
 // The ASCII character a full-width digit, sign or point stands for, or the
 // character itself.

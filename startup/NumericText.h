@@ -3,7 +3,9 @@
 //
 // A text is a number when, after blanks around it are dropped, it reads
 //   [sign] digits [ "." [digits] ]   or   [sign] "." digits
-// Blanks are the ASCII space, the tab and the ideographic space U+3000.
+// Blanks are all white space: space, tab, CR, LF and the other ASCII
+// controls for space, the Unicode line separators and space separators
+// (no-break space U+00A0, ideographic space U+3000, ...).
 // Full-width digits, signs and point (as a Japanese input method types them)
 // count as their ASCII forms; U+2212 MINUS SIGN counts as "-".
 // Not numbers: the empty text, exponents, thousands separators, hex, inf/NaN.

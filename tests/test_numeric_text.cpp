@@ -69,6 +69,15 @@ std::vector<ConversionCase> ConversionCases() {
         // Blanks around the number, but not inside it.
         Case(" 12 ", kOk, 12), Case("\t12", kOk, 12), Named("U+3000 around", "\u3000" "12" "\u3000", kOk, 12),
         Named("U+3000 inside", "1\u30002", kNaN),
+        // What a paste brings: a spreadsheet cell's line break, no-break and other spaces.
+        Named("CR LF after", "2014\r\n", kOk, 2014), Named("LF after", "2014\n", kOk, 2014),
+        Named("CR before", "\r2014", kOk, 2014), Named("tab after", "1990\t", kOk, 1990),
+        Named("VT and FF", "\v12\f", kOk, 12), Named("U+00A0 around", "\u00A0" "2014" "\u00A0", kOk, 2014),
+        Named("U+2007 figure space", "\u2007" "5", kOk, 5), Named("U+202F narrow no-break", "5\u202F", kOk, 5),
+        Named("U+205F, U+1680, U+2000, U+200A", "\u205F\u1680" "5" "\u2000\u200A", kOk, 5),
+        Named("U+0085, U+2028, U+2029", "\u0085" "5" "\u2028\u2029", kOk, 5),
+        Named("LF inside", "20\n14", kNaN), Named("U+00A0 inside", "20\u00A0" "14", kNaN),
+        Named("zero-width space is not white space", "\u200B" "5", kNaN),
         // Full-width forms and the minus sign.
         Named("full-width 12", "１２", kOk, 12), Named("full-width -3", "－３", kOk, -3),
         Named("full-width +4", "＋４", kOk, 4), Named("full-width 1.5", "１．５", kOk, 2),
@@ -150,7 +159,7 @@ TEST(NumericText, RoundingDoublesToWholeNumbers) {
 TEST(NumericText, ComparableFormAndLength) {
     struct Row { std::string text; std::string comparable; std::size_t length; };
     const std::vector<Row> rows = {
-        {"１９９０ ", "1990", 5}, {"1990", "1990", 4}, {"\u3000１９９０\t", "1990", 6}, {"－３", "-3", 2},
+        {"１９９０ ", "1990", 5}, {"1990", "1990", 4}, {"\u3000１９９０\t", "1990", 6}, {"\u00A0" "2014\r\n", "2014", 7}, {"－３", "-3", 2},
         {"\u2212" "3", "-3", 2}, {"＋１．５", "+1.5", 4}, {"1 2", "1 2", 3}, {"", "", 0}, {"  ", "", 2},
         {"年", "年", 1}, {"abc", "abc", 3}, {"\xFF" "12", "\xFF" "12", 3},
     };

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -100,6 +101,12 @@ private:
         Field("cmbnen")->putText(y);
         Field("cmbtuki")->putText(mo);
         Field("cmbhi")->putText(d);
+    }
+    // Pastes a text over the whole of a field's text, as Ctrl+V does.
+    static void Paste(DateCombo* field, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        field->lineEdit()->selectAll();
+        QTest::keySequence(field->lineEdit(), QKeySequence::Paste);
     }
     // Picks an item from a field's list with the mouse.
     void Pick(DateCombo* combo, const QString& item) {
@@ -394,6 +401,55 @@ private slots:
         QCOMPARE(Field("cmbnen")->currentText(), y);
         QCOMPARE(Field("cmbtuki")->currentText(), mo);
         QCOMPARE(Field("cmbhi")->currentText(), d);
+    }
+
+    void pastes_data() {
+        QTest::addColumn<QString>("field");   // the field pasted into
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");   // what the field then holds
+        QTest::addColumn<QString>("sentence");
+        // Born 1990-05-12 (typed), shown 2014-03-15 (typed), then one paste.
+        const QString worked = "1990年5月12日に生まれて、2014年3月15日まで8708日になります。";
+        QTest::newRow("main year, spreadsheet cell CR LF") << "cmbnen" << "2014\r\n" << "2014" << worked;
+        QTest::newRow("main year, LF") << "cmbnen" << "2014\n" << "2014" << worked;
+        QTest::newRow("main year, CR inside") << "cmbnen" << "20\r14" << "2014" << worked;
+        QTest::newRow("main year, U+00A0 around") << "cmbnen" << "\u00A0" "2014\u00A0" << "\u00A0" "2014\u00A0" << worked;
+        QTest::newRow("main day, U+2029 and U+3000") << "cmbhi" << "\u3000" "15\u2029" << "\u3000" "15" << worked;
+        QTest::newRow("main month, tab") << "cmbtuki" << "\t3\t" << "3" << worked;
+        QTest::newRow("dialog year, trailing tab") << "Combo1" << "1990\t" << "1990"
+                                                   << "1990年5月12日に生まれて、2026年12月22日まで13373日になります。";
+        QTest::newRow("dialog year, CR LF") << "Combo1" << "1990\r\n" << "1990"
+                                            << "1990年5月12日に生まれて、2026年12月22日まで13373日になります。";
+        QTest::newRow("dialog month, U+2007 figure space") << "Combo2" << "\u2007" "5" << "\u2007" "5"
+                                                           << "1990年\u2007" "5月12日に生まれて、2026年12月22日まで13373日になります。";
+        QTest::newRow("dialog year, too long a text is cut") << "Combo1" << "  1990     1" << "  1990    "
+                                                              << "  1990    年5月12日に生まれて、2026年12月22日まで13373日になります。";
+    }
+    void pastes() {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(QString, sentence);
+        if (field.startsWith("Combo")) {
+            frmtavoin dialog(*m, *w);
+            dialog.show();
+            Child<DateCombo>(&dialog, "Combo1")->putText("1990");
+            Child<DateCombo>(&dialog, "Combo2")->putText("5");
+            Child<DateCombo>(&dialog, "Combo3")->putText("12");
+            DateCombo* target = Child<DateCombo>(&dialog, qPrintable(field));
+            Paste(target, pasted);
+            QCOMPARE(target->currentText(), shown);
+            QCOMPARE(target->lineEdit()->text(), shown);
+            Child<QPushButton>(&dialog, "cmdok")->click();
+        } else {
+            QVERIFY(EnterBirth("1990", "5", "12"));
+            SetFields("2014", "3", "15");
+            Paste(Field(qPrintable(field)), pasted);
+            QCOMPARE(Field(qPrintable(field))->currentText(), shown);
+            Cmddisp()->click();
+        }
+        QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].message));
+        QCOMPARE(Total()->text(), sentence);
     }
 
     void redrawIsRepeatable() {

@@ -2,11 +2,57 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
+
+namespace {
+
+// Keeps a field on one line: line breaks and tabs that a paste brings (a
+// spreadsheet cell ends in one) are dropped, so that what the field shows is
+// the text that is checked.
+class OneLine : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override {
+        QString kept;
+        kept.reserve(input.size());
+        int keptPos = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (Breaks(input[i])) {
+                if (i < pos) --keptPos;
+            } else {
+                kept += input[i];
+            }
+        }
+        input = kept;
+        pos = keptPos;
+        return Acceptable;
+    }
+
+private:
+    static bool Breaks(QChar c) {
+        switch (c.unicode()) {
+            case u'\t': case u'\n': case u'\v': case u'\f': case u'\r':
+            case u'\u0085': case u'\u2028': case u'\u2029':
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// A date part needs a few characters; this many leave room for blanks and a
+// fraction, and keep every sentence built from them readable in the window.
+constexpr int kMaxLength = 10;
+
+}  // namespace
 
 DateCombo::DateCombo(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    lineEdit()->setValidator(new OneLine(this));
+    lineEdit()->setMaxLength(kMaxLength);
     connect(lineEdit(), &QLineEdit::textEdited, this, &DateCombo::Change);
     connect(this, &QComboBox::activated, this, &DateCombo::Click);
 }

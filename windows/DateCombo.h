@@ -5,7 +5,8 @@
 // even though the text changes). Enter and Esc go to the window (default and
 // cancel buttons), and Ctrl+X is left to the window's shortcut when it has
 // one. The list holds exactly the items added: typed texts are not inserted,
-// and nothing is completed while typing.
+// and nothing is completed while typing. The text stays on one line (pasted
+// line breaks and tabs are dropped) and holds at most ten characters.
 //
 // Fill the list (addItems, in one call) before the program puts a text in:
 // Qt shows the first item when a list fills from empty.
