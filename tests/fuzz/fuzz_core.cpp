@@ -176,7 +176,12 @@ char32_t FoldChar(char32_t c) {
     return c;
 }
 
-bool Blank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+// Unicode's White_Space characters.
+bool Blank(char32_t c) {
+    static constexpr char32_t kWhite[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2028, 0x2029,
+                                          0x202F, 0x205F, 0x3000};
+    return std::find(std::begin(kWhite), std::end(kWhite), c) != std::end(kWhite) || (c >= 0x2000 && c <= 0x200A);
+}
 
 // Folded, with blanks around it dropped; nothing for ill-formed UTF-8.
 std::optional<std::u32string> Folded(std::string_view text) {
