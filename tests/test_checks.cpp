@@ -239,6 +239,12 @@ std::vector<BirthCase> BirthCases() {
         On(june15, {"2026", "7", "32", kBirthDay, 3}), On(june15, {"2026", "6", "16", kBirthDay, 3}),
         On(june15, {"2026", "6", "15", ok, 3}), On(june15, {"2026", "5", "31", ok, 3}),
         On(june15, {"2025", "12", "31", ok, 3}), On(june15, {"2027", "1", "1", kBirthYear, 1}),
+        // ... on the dates the chart draws: the texts rounded to whole numbers.
+        {"2025.6", "12", "31", kBirthDay, 3}, {"2025.5", "12", "31", kBirthDay, 3}, {"2024.5", "12", "31", ok, 3}, {"2026", "12", "22.6", kBirthDay, 3},
+        {"2026", "12", "22.4", ok, 3}, {"2026", "12", "22.5", ok, 3}, {"2026", "12", "21.5", ok, 3},
+        On(june15, {"2025.6", "6", "16", kBirthDay, 3}), On(june15, {"2025.6", "6.6", "1", kBirthMonth, 3}),
+        On(june15, {"2026", "6.4", "15", ok, 3}), On(june15, {"2026", "4.5", "16", ok, 3}), On(june15, {"2026", "5.5", "16", kBirthDay, 3}),
+        On(june15, {"2026", "6.5", "16", kBirthDay, 3}),
     };
 }
 

@@ -300,6 +300,10 @@ private slots:
         QTest::newRow("2000-02-29") << "2000" << "2" << "29" << "" << "" << "";
         QTest::newRow("1900-01-01") << "1900" << "1" << "1" << "" << "" << "";
         QTest::newRow("full-width digits") << "１９９０" << "５" << "１２" << "" << "" << "";
+        // After today on the date the chart would draw: 2025.6 is 2026 there.
+        QTest::newRow("8 2025.6-06-16 rounds to after today") << "2025.6" << "6" << "16" << day << dayT << "Combo3";
+        QTest::newRow("7 2026-6.6-01 rounds to after today") << "2026" << "6.6" << "1" << month << monthT << "Combo2";
+        QTest::newRow("2026-06-15.4 rounds to today") << "2026" << "6" << "15.4" << "" << "" << "";
     }
     void birthEntryChecks() {
         QFETCH(QString, y);

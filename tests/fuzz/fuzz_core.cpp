@@ -58,6 +58,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "chart/Rhythm.h"
@@ -424,12 +425,14 @@ Expected RefBirthEntry(const Module1& m, std::string_view nen, std::string_view 
             return e;
         }
     }
-    const bool thisYear = RefCompare(*y, m.now_nen) == 0;
-    if (thisYear && RefCompare(*mo, m.now_tuki) > 0) {
+    // After today is decided on the rounded date, the one the chart draws.
+    const int ry = *RefRound16(*y), rmo = *RefRound16(*mo), rd = *RefRound16(*d);
+    const bool thisYear = ry == m.now_nen;
+    if (thisYear && rmo > m.now_tuki) {
         e.refusal = badMonth;
         return e;
     }
-    if (thisYear && RefCompare(*mo, m.now_tuki) == 0 && RefCompare(*d, m.now_hi) > 0) e.refusal = badDay;
+    if (thisYear && rmo == m.now_tuki && rd > m.now_hi) e.refusal = badDay;
     return e;
 }
 
@@ -529,6 +532,8 @@ bool BirthEntry(Module1& m, const std::string& nen, const std::string& tuki, con
     const auto y = RefRound16(nen), mo = RefRound16(tuki), d = RefRound16(hi);
     Expect(y && *y >= 1900 && *y <= m.now_nen && mo && *mo >= 1 && *mo <= 12 && d && *d >= 1 && *d <= 31,
            what() + " was accepted but does not round to a date");
+    Expect(std::tuple(*y, *mo, *d) <= std::tuple(m.now_nen, m.now_tuki, m.now_hi),
+           what() + " was accepted but rounds to a date after today");
     return true;
 }
 

@@ -79,10 +79,14 @@ std::optional<Refusal> CheckBirthEntry(Module1& m, std::string_view nen, std::st
         if (day->Compare(m.tuki_nissu(2)) > 0)
             return Refusal{"入力日が正しくありません。", "入力日エラー", DatePart::hi};
     }
-    const bool thisYear = year->Compare(m.now_nen) == 0;
-    if (thisYear && month->Compare(m.now_tuki) > 0)
-        return Refusal{"入力月が正しくありません。", "入力月エラー", DatePart::tuki};
-    if (thisYear && month->Compare(m.now_tuki) == 0 && day->Compare(m.now_hi) > 0)
+    // Not after today, decided on the whole numbers the chart makes of the
+    // texts: 2025.6 is the year 2026 there.
+    const int16_t y = numtext::ToWhole16(m.sei_nen).value;
+    const int16_t mo = numtext::ToWhole16(m.sei_tuki).value;
+    const int16_t d = numtext::ToWhole16(m.sei_hi).value;
+    const bool thisYear = y == m.now_nen;
+    if (thisYear && mo > m.now_tuki) return Refusal{"入力月が正しくありません。", "入力月エラー", DatePart::tuki};
+    if (thisYear && mo == m.now_tuki && d > m.now_hi)
         return Refusal{"入力日が正しくありません。", "入力日エラー", DatePart::hi};
     return std::nullopt;
 }
