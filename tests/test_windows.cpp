@@ -456,6 +456,115 @@ private slots:
         QCOMPARE(Total()->text(), sentence);
     }
 
+    void keys_data() {
+        QTest::addColumn<QString>("field");   // Combo*: in the birth-date dialog
+        QTest::addColumn<QString>("before");  // what the field shows before typing
+        QTest::addColumn<QString>("typed");   // typed over the whole text
+        QTest::addColumn<int>("key");         // pressed after typing; 0: none
+        QTest::addColumn<QString>("after");
+        const int up = Qt::Key_Up, down = Qt::Key_Down;
+        QTest::newRow("day 22, typed 15, Down") << "cmbhi" << "22" << "15" << down << "16";
+        QTest::newRow("day 22, typed 15, Up") << "cmbhi" << "22" << "15" << up << "14";
+        QTest::newRow("day 22, typed 05, Down") << "cmbhi" << "22" << "05" << down << "6";
+        QTest::newRow("day 22, typed 15.5, Down") << "cmbhi" << "22" << "15.5" << down << "16";
+        QTest::newRow("day 22, typed 15.5, Up") << "cmbhi" << "22" << "15.5" << up << "15";
+        QTest::newRow("day 22, typed 40, Down") << "cmbhi" << "22" << "40" << down << "31";
+        QTest::newRow("day 22, typed 40, Up") << "cmbhi" << "22" << "40" << up << "31";
+        QTest::newRow("day 22, typed 0, Down") << "cmbhi" << "22" << "0" << down << "1";
+        QTest::newRow("day 22, typed x, Down from 22") << "cmbhi" << "22" << "x" << down << "23";
+        QTest::newRow("day 22, nothing typed, Down") << "cmbhi" << "22" << "" << down << "23";
+        QTest::newRow("month 12, typed 3, Up") << "cmbtuki" << "12" << "3" << up << "2";
+        QTest::newRow("year 2026, typed 2030, Down") << "cmbnen" << "2026" << "2030" << down << "2031";
+        QTest::newRow("dialog year falls: typed 1990, Down") << "Combo1" << "2026" << "1990" << down << "1989";
+        QTest::newRow("dialog year falls: typed 1990, Up") << "Combo1" << "2026" << "1990" << up << "1991";
+        QTest::newRow("dialog year: typed 1800, Up") << "Combo1" << "2026" << "1800" << up << "1926";
+    }
+    void keys() {
+        QFETCH(QString, field);
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, after);
+        std::unique_ptr<frmtavoin> dialog;
+        DateCombo* f = nullptr;
+        if (field.startsWith("Combo")) {
+            dialog = std::make_unique<frmtavoin>(*m, *w);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            f = Child<DateCombo>(dialog.get(), qPrintable(field));
+        } else {
+            QVERIFY(EnterBirth("1990", "5", "12"));
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            f = Field(qPrintable(field));
+        }
+        QCOMPARE(f->currentText(), before);
+        f->setFocus();
+        QTRY_VERIFY(f->hasFocus());
+        if (!typed.isEmpty()) {
+            f->lineEdit()->selectAll();
+            QTest::keyClicks(f, typed);
+            QCOMPARE(f->currentText(), typed);
+        }
+        QTest::keyClick(f, Qt::Key(key));
+        QCOMPARE(f->currentText(), after);
+        QCOMPARE(f->currentText(), f->itemText(f->currentIndex()));
+    }
+
+    void refusalSelectsTheFieldSoTypingReplacesIt_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QString>("mo");
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<QString>("field");  // refused, then typed over
+        QTest::newRow("main year 1989") << "main" << "1989" << "12" << "31" << "cmbnen";
+        QTest::newRow("main month 13") << "main" << "2014" << "13" << "1" << "cmbtuki";
+        QTest::newRow("main day 32") << "main" << "2014" << "3" << "32" << "cmbhi";
+        QTest::newRow("dialog year 1899") << "dialog" << "1899" << "5" << "12" << "Combo1";
+        QTest::newRow("dialog month empty") << "dialog" << "1990" << "" << "12" << "Combo2";
+        QTest::newRow("dialog day 31 in April") << "dialog" << "1990" << "4" << "31" << "Combo3";
+    }
+    void refusalSelectsTheFieldSoTypingReplacesIt() {
+        QFETCH(QString, window);
+        QFETCH(QString, y);
+        QFETCH(QString, mo);
+        QFETCH(QString, d);
+        QFETCH(QString, field);
+        std::unique_ptr<frmtavoin> dialog;
+        QWidget* top = w.get();
+        if (window == "dialog") {
+            dialog = std::make_unique<frmtavoin>(*m, *w);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            top = dialog.get();
+            Child<DateCombo>(top, "Combo1")->putText(y);
+            Child<DateCombo>(top, "Combo2")->putText(mo);
+            Child<DateCombo>(top, "Combo3")->putText(d);
+            Child<QPushButton>(top, "cmdok")->click();
+        } else {
+            QVERIFY(EnterBirth("1990", "5", "12"));
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            SetFields(y, mo, d);
+            Cmddisp()->click();
+        }
+        QCOMPARE(boxes.size(), 1);
+        DateCombo* f = Child<DateCombo>(top, qPrintable(field));
+        QCOMPARE(FocusName(top), field);
+        QCOMPARE(f->lineEdit()->selectedText(), f->currentText());
+        QTest::keyClicks(f, "7");
+        QCOMPARE(f->currentText(), QStringLiteral("7"));
+    }
+
+    void f10OpensTheMenu() {
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QMenu* file = Child<QMenu>(w.get(), "mnu_file");
+        QVERIFY(!file->isVisible());
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        QTRY_VERIFY(file->isVisible());
+        QCOMPARE(file->activeAction(), file->actions().first());
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+    }
+
     void redrawIsRepeatable() {
         QVERIFY(EnterBirth("1990", "5", "12"));
         SetFields("2014", "3", "15");

@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
+#include <algorithm>
+
+#include "startup/NumericText.h"
 
 namespace {
 
@@ -64,6 +67,39 @@ void DateCombo::putText(const QString& text) {
     emit Change();
 }
 
+void DateCombo::focusWithTextSelected() {
+    setFocus(Qt::OtherFocusReason);
+    lineEdit()->selectAll();
+}
+
+bool DateCombo::stepFromTypedValue(bool down) {
+    const QString typed = currentText();
+    if (count() == 0 || (currentIndex() >= 0 && itemText(currentIndex()) == typed)) return false;
+    const auto value = numtext::Decimal::Parse(typed.toStdString());
+    if (!value) return false;
+    // Where the typed value falls in the list, which runs up (days, months)
+    // or down (the dialog's years): the item it equals, or the first item
+    // that comes after it.
+    const bool rising = itemText(0).toLongLong() <= itemText(count() - 1).toLongLong();
+    int target = count() - 1 + (down ? 1 : 0);  // beyond the last item
+    for (int i = 0; i < count(); ++i) {
+        const int c = value->Compare(itemText(i).toLongLong());
+        if (c == 0) {
+            target = down ? i + 1 : i - 1;
+            break;
+        }
+        if (rising ? c < 0 : c > 0) {
+            target = down ? i : i - 1;
+            break;
+        }
+    }
+    target = std::clamp(target, 0, count() - 1);
+    setCurrentIndex(target);
+    setEditText(itemText(target));
+    emit Click();
+    return true;
+}
+
 bool DateCombo::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(e);
@@ -83,6 +119,13 @@ void DateCombo::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Enter:
         case Qt::Key_Escape:
             e->ignore();  // to the window
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // After typing, the arrows step from the typed value, not from
+            // the item picked before.
+            if (!(e->modifiers() & Qt::AltModifier) && stepFromTypedValue(e->key() == Qt::Key_Down)) return;
+            QComboBox::keyPressEvent(e);
             return;
         default:
             QComboBox::keyPressEvent(e);

@@ -24,6 +24,9 @@ public:
     // raised when the text differs from the one shown. (Qt's setEditText
     // does neither.)
     void putText(const QString& text);
+    // Takes the keyboard focus with the whole text selected, so that typing
+    // replaces it (after a refusal).
+    void focusWithTextSelected();
 
 signals:
     void Change();
@@ -32,4 +35,10 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // Up (false) or Down (true) from a typed text that is not the item
+    // shown: to the item next to the typed value. False when there is no
+    // such step to take (nothing typed, or not a number).
+    bool stepFromTypedValue(bool down);
 };

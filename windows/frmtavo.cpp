@@ -134,6 +134,16 @@ void frmtavo::BuildMenu() {
     mnu_end_->setObjectName(QStringLiteral("mnu_end"));
     mnu_end_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     mnu_end_->setShortcutContext(Qt::WindowShortcut);
+    // F10 opens the menu, as on other desktops.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(menuKey, &QAction::triggered, this, [this, file] {
+        menuBar()->setActiveAction(file->menuAction());
+        file->setActiveAction(mnu_sei_);
+    });
+    addAction(menuKey);
 }
 
 void frmtavo::Form_Load(int screenWidthTwips) {
@@ -234,7 +244,7 @@ void frmtavo::cmddisp_Click() {
                                         cmbtuki_->currentText().toStdString(), cmbhi_->currentText().toStdString());
     if (refusal) {
         ShowErrorBox(this, QString::fromStdString(refusal->message), QString::fromStdString(refusal->title));
-        dateFields_[static_cast<std::size_t>(refusal->focus)]->setFocus(Qt::OtherFocusReason);
+        dateFields_[static_cast<std::size_t>(refusal->focus)]->focusWithTextSelected();
         return;
     }
     Redraw();

@@ -100,7 +100,7 @@ void frmtavoin::cmdok_Click() {
                                          Combo3_->currentText().toStdString());
     if (refusal) {
         ShowErrorBox(this, QString::fromStdString(refusal->message), QString::fromStdString(refusal->title));
-        dateFields_[static_cast<std::size_t>(refusal->focus)]->setFocus(Qt::OtherFocusReason);
+        dateFields_[static_cast<std::size_t>(refusal->focus)]->focusWithTextSelected();
         return;
     }
     AcceptBirthEntry(m_);
