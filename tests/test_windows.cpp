@@ -229,6 +229,54 @@ private slots:
         QCOMPARE(Form1::HelpText().count(QStringLiteral("\r\n")), 18);
     }
 
+    void helpWindowAtItsDesignSizeOrAsMuchLargerAsTheFontsNeed() {
+        Form1 help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        auto* label = Child<QLabel>(&help, "Label1");
+        auto* close = Child<QPushButton>(&help, "Command1");
+        QCOMPARE(label->margin(), 0);
+        QCOMPARE(label->pos(), QPoint(16, 16));  // 240, 240 twips
+        const QSize designed(337, 241);           // 5055 x 3615 twips
+        const QSize text = label->sizeHint();
+        const QSize extra = text.expandedTo(designed) - designed;
+        QCOMPARE(label->size(), designed + extra);
+        QCOMPARE(help.size(), QSize(371, 315) + extra);  // 5565 x 4725 twips
+        QCOMPARE(help.minimumSize(), help.size());
+        QCOMPARE(close->geometry(), QRect(QPoint(128, 272) + QPoint(extra.width() / 2, extra.height()),
+                                          QSize(97, 33)));  // 1920, 4080, 1455 x 495 twips
+        help.resize(help.size() + QSize(40, 30));
+        QCOMPARE(label->size(), designed + extra + QSize(40, 30));
+        QCOMPARE(close->pos(), QPoint(128 + (extra.width() + 40) / 2, 272 + extra.height() + 30));
+    }
+
+    void labelsAreAlignedSideways_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("alignment");
+        const int left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
+        const std::tuple<const char*, const char*, int> rows[] = {
+            {"frmtavo", "Label1", left},     {"frmtavo", "lblnen", right},   {"frmtavo", "lbltuki", right},
+            {"frmtavo", "lblhi", right},     {"frmtavo", "lblcom1", centre}, {"frmtavo", "lblcom2", centre},
+            {"frmtavo", "lblcom3", centre},  {"frmtavo", "lbltotal", centre}, {"frmtavoin", "lblnen", centre},
+            {"frmtavoin", "lbltuki", centre}, {"frmtavoin", "lblhi", centre}, {"frmtavoin", "lblbarth", centre},
+            {"Form1", "Label1", left},
+        };
+        for (auto [window, label, alignment] : rows)
+            QTest::addRow("%s %s", window, label) << window << label << alignment;
+    }
+    void labelsAreAlignedSideways() {
+        QFETCH(QString, window);
+        QFETCH(QString, label);
+        QFETCH(int, alignment);
+        std::unique_ptr<QWidget> other;
+        if (window == "frmtavoin") other = std::make_unique<frmtavoin>(*m, *w);
+        if (window == "Form1") other = std::make_unique<Form1>();
+        QWidget* top = other ? other.get() : w.get();
+        // Sideways only: the text stands at the top of its label.
+        QCOMPARE(int(Child<QLabel>(top, qPrintable(label))->alignment()), alignment);
+    }
+
     void helpWindowOpensModallyAndCloses() {
         for (int opening = 0; opening < 2; ++opening) {
             QString shown;

@@ -8,6 +8,14 @@
 
 #include "windows/WindowKit.h"
 
+namespace {
+
+// The window's inside at design, twips.
+constexpr int kWidth = 5565;
+constexpr int kHeight = 4725;
+
+}  // namespace
+
 QString Form1::HelpText() {
     static const char* const kLines[] = {
         "【バイオリズム】とは、",
@@ -45,12 +53,12 @@ Form1::Form1() : QDialog(nullptr) {
     setWindowTitle(QStringLiteral("操作説明"));
     SetDialogFrame(this);
     setWindowModality(Qt::ApplicationModal);
-    resize(Px(5565), Px(4725));
+    resize(Px(kWidth), Px(kHeight));
 
     label_ = MakeControl<QLabel>(this, "Label1", {240, 240, 5055, 3615});
     auto* label = label_;
     label->setText(HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAlignment(Qt::AlignLeft);
     label->setAutoFillBackground(true);
     QPalette white = label->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -66,27 +74,25 @@ Form1::Form1() : QDialog(nullptr) {
     close->setFocus();
 
     // The window opens at its designed size, or larger where the text in
-    // this font needs more room, and never gets smaller than that.
-    label->setMargin(Px(60));
+    // the installed fonts needs more room, and never gets smaller than that.
     const QSize text = label->sizeHint();
-    const QRect designed = label->geometry();
-    const int growW = std::max(0, text.width() - designed.width());
-    const int growH = std::max(0, text.height() - designed.height());
-    const QSize size(Px(5565) + growW, Px(4725) + growH);
+    const QSize designed = label->size();
+    const QSize grow(std::max(0, text.width() - designed.width()), std::max(0, text.height() - designed.height()));
+    const QSize size = QSize(Px(kWidth), Px(kHeight)) + grow;
     setMinimumSize(size);
     resize(size);
     CentreOnScreen(this);
 }
 
 void Form1::resizeEvent(QResizeEvent* e) {
-    // The text fills the window but for its margins; the button stays
-    // centred under it.
+    // The text keeps its top left corner and takes what the window gains;
+    // the button keeps its distance from the bottom and from the centre.
     QDialog::resizeEvent(e);
-    const int margin = Px(240);
-    const int gap = Px(4080 - 3855);
-    const int bottom = Px(4725 - 4575);
-    const QSize button = close_->size();
-    const int buttonTop = height() - bottom - button.height();
-    label_->setGeometry(margin, margin, width() - 2 * margin, buttonTop - gap - margin);
-    close_->move((width() - button.width()) / 2, buttonTop);
+    const QSize extra = size() - QSize(Px(kWidth), Px(kHeight));
+    const auto designed = [](const QWidget* w) {
+        const QRect t = TwipsOf(w);
+        return TwipRect(t.x(), t.y(), t.width(), t.height());
+    };
+    label_->setGeometry(designed(label_).adjusted(0, 0, extra.width(), extra.height()));
+    close_->setGeometry(designed(close_).translated(extra.width() / 2, extra.height()));
 }

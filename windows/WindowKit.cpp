@@ -37,7 +37,7 @@ QRect TwipsOf(const QWidget* control) { return control->property("twips").toRect
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips,
                   Qt::Alignment across, const QFont& font) {
     auto* label = MakeControl<QLabel>(parent, name, twips, text);
-    label->setAlignment(across | Qt::AlignVCenter);
+    label->setAlignment(across);  // the text at the top, as labels are drawn
     label->setFont(font);
     label->setFocusPolicy(Qt::NoFocus);
     return label;

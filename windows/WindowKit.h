@@ -44,8 +44,8 @@ W* MakeControl(QWidget* parent, const char* name, const QRect& twips, Args&&... 
     return control;
 }
 
-// A label: its text centred vertically and aligned across as given, in a
-// font; labels take no keyboard focus.
+// A label: its text aligned across as given and at the top, as labels are
+// drawn, in a font; labels take no keyboard focus.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips,
                   Qt::Alignment across, const QFont& font);
 
