@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "windows/rules/Checks.h"
@@ -44,6 +45,18 @@ TEST(MainWindowLoad, WidthsAndDaysFromTheScreenWidth) {
         EXPECT_EQ((std::vector<int>{m.disp_nen, m.disp_tuki, m.disp_hi}), (std::vector<int>{2026, 12, 22}));
         EXPECT_EQ(m.koyomi_nissu, m.tuki_nissu);
         EXPECT_EQ(m.hyoji_nissu, m.tuki_nissu);
+    }
+}
+
+TEST(MainWindowLoad, NeverNarrowerThanTheWindowsControlsNeed) {
+    // The main window needs 6135 twips for its date fields.
+    for (const auto& [screenPixels, outer, days] : {std::tuple{1024, 13920, 49}, std::tuple{512, 6240, 22},
+                                                    std::tuple{96, 6135, 21}, std::tuple{0, 6135, 21}}) {
+        Module1 m;
+        const LoadedWidths w = LoadMainWindow(m, screenPixels * 15, 2475, 6135);
+        EXPECT_EQ(w.outer, outer) << screenPixels;
+        EXPECT_EQ(w.chart, outer - 400) << screenPixels;
+        EXPECT_EQ(m.hyoji_su, days) << screenPixels;
     }
 }
 

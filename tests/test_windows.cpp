@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,11 +53,11 @@ QString AccessibleText(QObject* o, QAccessible::Text t = QAccessible::Name) {
     return QAccessible::queryAccessibleInterface(o)->text(t);
 }
 
-// The main window laid out for a screen 1024 pixels wide, whatever screen
-// the tests run on.
-class Frmtavo1024 : public frmtavo {
+// The main window laid out for a screen of a given width (logical pixels),
+// whatever screen the tests run on.
+class FrmtavoOn : public frmtavo {
 public:
-    explicit Frmtavo1024(Module1& m) : frmtavo(m, 1024 * kTwipsPerPixel) {}
+    FrmtavoOn(Module1& m, int screenPx) : frmtavo(m, screenPx * kTwipsPerPixel) {}
 };
 
 }  // namespace
@@ -69,12 +70,12 @@ private:
     std::unique_ptr<frmtavo> w;
     QList<Box> boxes;
 
-    void Start(year_month_day today = 2026y / December / 22) {
+    void Start(year_month_day today = 2026y / December / 22, int screenPx = 1024) {
         w.reset();
         m = std::make_unique<Module1>();
         boxes.clear();
-        Main(*m, today, [this] {
-            w = std::make_unique<Frmtavo1024>(*m);
+        Main(*m, today, [this, screenPx] {
+            w = std::make_unique<FrmtavoOn>(*m, screenPx);
             w->show();
         });
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -611,6 +612,85 @@ private slots:
         QCOMPARE(file->activeAction(), file->actions().first());
         QTest::keyClick(file, Qt::Key_Escape);
         QTRY_VERIFY(!file->isVisible());
+    }
+
+    void readableOnEveryScreen_data() {
+        QTest::addColumn<int>("screen");     // logical pixels: the width, divided by the scale factor
+        QTest::addColumn<QString>("input");  // none, the worked example, the widest sentence there is
+        QTest::addColumn<QString>("total");  // where the summary label is: design, legend row, below
+        QTest::addColumn<QString>("disp");   // where 再表示 is: design, left (in its row), below
+        struct Row { const char* name; int screen; const char* total; const char* disp; };
+        const Row rows[] = {
+            {"3840", 3840, "design", "design"}, {"1920", 1920, "design", "design"},
+            {"1024 x 768", 1024, "design", "design"}, {"1280 x 800 at 1.5", 853, "legend", "design"},
+            {"800 x 600", 800, "legend", "design"}, {"640 x 480", 640, "legend", "design"},
+            {"1024 x 768 at 2", 512, "below", "below"}, {"96 x 96", 96, "below", "below"},
+        };
+        for (const Row& r : rows) QTest::addRow("%s, no sentence", r.name) << r.screen << "none" << r.total << r.disp;
+        const Row worked[] = {
+            {"3840", 3840, "design", "design"}, {"1920", 1920, "design", "design"},
+            {"1024 x 768", 1024, "design", "design"}, {"1280 x 800 at 1.5", 853, "legend", "design"},
+            {"800 x 600", 800, "legend", "design"}, {"640 x 480", 640, "below", "design"},
+            {"1024 x 768 at 2", 512, "below", "below"}, {"96 x 96", 96, "below", "below"},
+        };
+        for (const Row& r : worked) QTest::addRow("%s, worked example", r.name) << r.screen << "worked" << r.total << r.disp;
+        const Row widest[] = {
+            {"3840", 3840, "legend", "design"}, {"1920", 1920, "legend", "design"},
+            {"1024 x 768", 1024, "legend", "design"}, {"1280 x 800 at 1.5", 853, "legend", "design"},
+            {"800 x 600", 800, "below", "design"}, {"640 x 480", 640, "below", "design"},
+            {"1024 x 768 at 2", 512, "below", "below"}, {"96 x 96", 96, "below", "below"},
+        };
+        for (const Row& r : widest) QTest::addRow("%s, widest sentence", r.name) << r.screen << "widest" << r.total << r.disp;
+    }
+    void readableOnEveryScreen() {
+        QFETCH(int, screen);
+        QFETCH(QString, input);
+        QFETCH(QString, total);
+        QFETCH(QString, disp);
+        Start(2026y / December / 22, screen);
+        if (input == "worked") {
+            QVERIFY(EnterBirth("1990", "5", "12"));
+            SetFields("2014", "3", "15");
+            Cmddisp()->click();
+            QCOMPARE(Total()->text(), QStringLiteral("1990年5月12日に生まれて、2014年3月15日まで8708日になります。"));
+        } else if (input == "widest") {
+            // Ten characters a field, the widest there are, and the largest count of days.
+            QVERIFY(EnterBirth("\u3000\u3000\u3000１９００\u3000\u3000\u3000", "\u3000\u3000\u3000\u3000０１\u3000\u3000\u3000\u3000",
+                               "\u3000\u3000\u3000\u3000０１\u3000\u3000\u3000\u3000"));
+            SetFields("32767", "12", "31");
+            Cmddisp()->click();
+            const auto days = (sys_days{32767y / December / 31} - sys_days{1900y / January / 1}).count();
+            QVERIFY2(Total()->text().endsWith(QStringLiteral("32767年12月31日まで%1日になります。").arg(days)),
+                     qPrintable(Total()->text()));
+        }
+        QVERIFY(boxes.isEmpty());
+        QWidget* client = Child<QWidget>(w.get(), "client");
+        // Every control inside the window, the summary label and 再表示 clear of the others.
+        for (QWidget* c : client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(client->rect().contains(c->geometry()), qPrintable(c->objectName()));
+            for (QWidget* moved : {static_cast<QWidget*>(Total()), static_cast<QWidget*>(Cmddisp())})
+                if (c != moved) QVERIFY2(!c->geometry().intersects(moved->geometry()), qPrintable(c->objectName()));
+        }
+        // The whole sentence inside its label, as the label draws it.
+        const QRect inside = Total()->contentsRect();
+        const QRect text = Total()->fontMetrics().boundingRect(inside, int(Total()->alignment()) | Qt::TextWordWrap,
+                                                               Total()->text());
+        QVERIFY2(inside.contains(text), qPrintable(QStringLiteral("text %1x%2 in %3x%4").arg(text.width())
+                                                       .arg(text.height()).arg(inside.width()).arg(inside.height())));
+        const QRect t = TwipsOf(Total()), d = TwipsOf(Cmddisp());
+        const QString totalAt = t == QRect(5670, 3000, 6000, 375) ? "design" : t.y() == 3000 ? "legend" : "below";
+        const QString dispAt = d == QRect(6670, 3600, 1095, 375) ? "design" : d.y() == 3600 ? "left" : "below";
+        QCOMPARE(totalAt, total);
+        QCOMPARE(dispAt, disp);
+        // The window is as wide as the screen gives, or as its row of date fields needs.
+        if (input != "none") {  // kept to be looked at
+            QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+            w->grab().save(QDir(QStringLiteral(ARTEFACT_DIR)).filePath(
+                QStringLiteral("window_%1px_%2.png").arg(screen).arg(input)));
+        }
+        const int frame = w->frameGeometry().width() - w->geometry().width();
+        QCOMPARE(w->frameGeometry().width(), std::max(screen - 96, 409 + frame));
+        if (total != "below" && disp != "below") QCOMPARE(client->height(), 285);
     }
 
     void redrawIsRepeatable() {

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -71,7 +72,9 @@ void CentreOnScreen(QWidget* window) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QRect frame = window->frameGeometry();
-    window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+    // A window larger than the screen keeps its title bar on it.
+    window->move(std::max(area.x(), area.x() + (area.width() - frame.width()) / 2),
+                 std::max(area.y(), area.y() + (area.height() - frame.height()) / 2));
 }
 
 // The icons are XPM images compiled into the program: read by the toolkit's

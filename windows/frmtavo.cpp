@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -27,6 +28,11 @@
 namespace {
 
 constexpr int kClientHeightTwips = 4275;
+// Room kept between the controls and the window's right edge, and between
+// controls that share a row when the window is too narrow for the design.
+constexpr int kMarginTwips = 120;
+// What a grown summary label keeps clear of the row below it.
+constexpr int kRowGapTwips = 60;
 
 }  // namespace
 
@@ -76,6 +82,7 @@ void frmtavo::MakeControls() {
     SetTextColour(lblcom2_, QColor(255, 0, 0));
     SetTextColour(lblcom3_, QColor(0, 128, 0));
     lbltotal_ = MakeLabel(client_, "lbltotal", QString(), {1800, 2040, 6000, 375}, Qt::AlignHCenter, font());
+    lbltotal_->setWordWrap(true);  // used only where the window is too narrow for one line
     for (QLabel* l : {lblcom1_, lblcom2_, lblcom3_, lbltotal_}) {
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setLineWidth(1);
@@ -147,7 +154,8 @@ void frmtavo::BuildMenu() {
 }
 
 void frmtavo::Form_Load(int screenWidthTwips) {
-    const LoadedWidths widths = LoadMainWindow(m_, screenWidthTwips, pictavo_->Surface().ScaleHeight());
+    const LoadedWidths widths =
+        LoadMainWindow(m_, screenWidthTwips, pictavo_->Surface().ScaleHeight(), MinimumClientWidth());
     outerWidthTwips_ = widths.outer;
     QRect pic = TwipsOf(pictavo_);
     pic.setWidth(widths.chart);
@@ -169,6 +177,8 @@ void frmtavo::Form_Load(int screenWidthTwips) {
     const QRect com3 = TwipsOf(lblcom3_);
     moveLeft(lbltotal_, com3.x() + com3.width() + 10, com1.y());
     moveLeft(cmddisp_, TwipsOf(lbltotal_).x() + 1000, TwipsOf(cmbnen_).y());
+    designTotal_ = TwipsOf(lbltotal_);
+    designDisp_ = TwipsOf(cmddisp_);
 
     const DateLists lists = MainWindowLists(m_);
     cmbnen_->addItems(QtTexts(lists.nen));
@@ -180,6 +190,7 @@ void frmtavo::Form_Load(int screenWidthTwips) {
     // The client area; the frame is taken off the outer width once shown.
     client_->setFixedSize(Px(outerWidthTwips_), Px(kClientHeightTwips));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    FitToWindow();
     pictavo_->setFocus();
 }
 
@@ -188,11 +199,74 @@ void frmtavo::ShowToday() {
     for (std::size_t i = 0; i < dateFields_.size(); ++i) dateFields_[i]->putText(QString::fromStdString(today[i]));
 }
 
+int frmtavo::MinimumClientWidth() const {
+    const QRect last = TwipsOf(cmbhi_);
+    return last.x() + last.width() + kMarginTwips;
+}
+
+void frmtavo::FitToWindow() {
+    const int right = client_->width() * kTwipsPerPixel - kMarginTwips;
+    const QRect dateRow = TwipsOf(cmbnen_);
+    const int rowPitch = dateRow.y() - designTotal_.y();
+    const QRect lastField = TwipsOf(cmbhi_);
+    const int fieldsEnd = lastField.x() + lastField.width();
+    const int rowBelow = dateRow.y() + rowPitch;
+
+    // 再表示 where the load put it; else further left in its row; else in a
+    // row of its own under the date fields, at the right.
+    QRect disp = designDisp_;
+    if (disp.x() + disp.width() > right) disp.moveLeft(right - disp.width());
+    const bool dispBelow = disp.x() < fieldsEnd + kMarginTwips;
+    if (dispBelow) disp.moveTopLeft({std::max(right, fieldsEnd) - disp.width(), rowBelow});
+
+    // The summary label: its design place and width while the sentence fits
+    // there; else as wide as the sentence needs, up to the window's edge;
+    // else wrapped onto two lines in its row; else a row of its own under
+    // the date fields, wrapped as needed. Its text is never wider than it.
+    const QString text = lbltotal_->text();
+    const auto twips = [](int px) { return px * kTwipsPerPixel; };
+    const int frame = 2 * lbltotal_->frameWidth();
+    const int oneLine = text.isEmpty() ? 0 : twips(lbltotal_->fontMetrics().horizontalAdvance(text) + frame + 2);
+    const auto heightAt = [&](int width) {
+        return std::max(designTotal_.height(), twips(lbltotal_->heightForWidth(Px(width))));
+    };
+    QRect total = designTotal_;
+    const int room = right - total.x();
+    const int minimum = TwipsOf(lblcom1_).width();
+    bool totalBelow = room < minimum;
+    if (!totalBelow) {
+        if (oneLine <= std::min(total.width(), room)) {
+            total.setWidth(std::min(total.width(), room));
+        } else if (oneLine <= room) {
+            total.setWidth(oneLine);
+        } else if (total.y() + heightAt(room) <= dateRow.y() - kRowGapTwips) {
+            total.setWidth(room);
+            total.setHeight(heightAt(room));
+        } else {
+            totalBelow = true;
+        }
+    }
+    if (totalBelow) {
+        const int left = TwipsOf(lblcom1_).x();
+        const int end = dispBelow ? disp.x() - kMarginTwips : right;
+        total = QRect(left, rowBelow, end - left, heightAt(end - left));
+    }
+    PlaceInTwips(cmddisp_, disp);
+    PlaceInTwips(lbltotal_, total);
+
+    // The window grows downwards by the rows it gained.
+    const int designBottom = std::max(dateRow.y() + dateRow.height(), designDisp_.y() + designDisp_.height());
+    const int bottom = std::max({designBottom, disp.y() + disp.height(), total.y() + total.height()});
+    client_->setFixedHeight(Px(kClientHeightTwips + std::max(0, bottom - designBottom)));
+    layout()->activate();  // the window takes its new size now, not at the next event
+}
+
 clsTavo& frmtavo::Tavo() {
     if (!m_.tavo) {
         m_.tavo = std::make_unique<clsTavo>(m_, pictavo_->Surface(), [this](const std::string& caption) {
             lbltotal_->setText(QString::fromStdString(caption));
             SetDescription(lbltotal_, lbltotal_->text());
+            FitToWindow();
         });
     }
     return *m_.tavo;
@@ -279,7 +353,8 @@ void frmtavo::showEvent(QShowEvent* e) {
     if (placed_) return;
     placed_ = true;
     const int frame = frameGeometry().width() - geometry().width();
-    if (frame > 0) client_->setFixedWidth(Px(outerWidthTwips_) - frame);
+    if (frame > 0) client_->setFixedWidth(std::max(Px(outerWidthTwips_) - frame, Px(MinimumClientWidth())));
+    FitToWindow();
     CentreOnScreen(this);
 }
 

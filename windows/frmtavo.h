@@ -55,6 +55,11 @@ private:
     void ShowToday();
     void DateField_Change();
     void DateField_Click(DatePart part);
+    // The narrowest inside the window may have: its row of date fields.
+    int MinimumClientWidth() const;
+    // Keeps the summary label and 再表示 inside the window, in their design
+    // places where they fit (see the .cpp), and the window tall enough.
+    void FitToWindow();
     // The chart's description for screen readers, from the day it starts at.
     void DescribeChart();
     // The tooltip at a point of the chart's interior: the day of the nearest tick.
@@ -63,6 +68,8 @@ private:
     Module1& m_;
     int outerWidthTwips_ = 0;
     bool placed_ = false;
+    // Where the load put the summary label and 再表示, twips.
+    QRect designTotal_, designDisp_;
 
     QWidget* client_ = nullptr;
     PictureBox* pictavo_ = nullptr;

@@ -1,13 +1,15 @@
 #include "windows/rules/Load.h"
 
+#include <algorithm>
+
 #include "startup/Module1.h"
 #include "startup/NumericText.h"
 
-LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleHeight) {
+LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleHeight, int narrowestTwips) {
     m.furihaba = chartScaleHeight / 4.0;
     m.pai = kPai;
     LoadedWidths w;
-    w.outer = screenWidthTwips - kScreenMarginTwips;
+    w.outer = std::max(screenWidthTwips - kScreenMarginTwips, narrowestTwips);
     w.chart = w.outer - kChartMarginTwips;
     m.hyoji_su = numtext::RoundToWhole16(static_cast<double>(w.chart) / kDayTwips + 1).value;
     m.disp_nen = m.now_nen;

@@ -25,6 +25,7 @@ struct LoadedWidths {
 // interior height (a quarter of it), pai, the window's and the chart's
 // widths from the screen's, hyoji_su from the chart's width (halves to
 // even), today as the displayed date and the master month table copied into
-// the calendar and chart tables. Returns the two widths for the window to
-// apply.
-LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleHeight);
+// the calendar and chart tables. The window is never narrower than
+// `narrowestTwips` (what its controls need), however small the screen.
+// Returns the two widths for the window to apply.
+LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleHeight, int narrowestTwips = 0);
