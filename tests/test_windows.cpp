@@ -671,12 +671,18 @@ private slots:
             for (QWidget* moved : {static_cast<QWidget*>(Total()), static_cast<QWidget*>(Cmddisp())})
                 if (c != moved) QVERIFY2(!c->geometry().intersects(moved->geometry()), qPrintable(c->objectName()));
         }
-        // The whole sentence inside its label, as the label draws it.
-        const QRect inside = Total()->contentsRect();
-        const QRect text = Total()->fontMetrics().boundingRect(inside, int(Total()->alignment()) | Qt::TextWordWrap,
-                                                               Total()->text());
-        QVERIFY2(inside.contains(text), qPrintable(QStringLiteral("text %1x%2 in %3x%4").arg(text.width())
-                                                       .arg(text.height()).arg(inside.width()).arg(inside.height())));
+        // The whole sentence inside its label, character by character where
+        // the label draws it, as a screen reader reads it.
+        QAccessibleTextInterface* read = QAccessible::queryAccessibleInterface(Total())->textInterface();
+        QVERIFY(read);
+        QCOMPARE(read->text(0, read->characterCount()), Total()->text());
+        const QRect inside(Total()->mapToGlobal(Total()->contentsRect().topLeft()), Total()->contentsRect().size());
+        for (int i = 0; i < read->characterCount(); ++i) {
+            if (Total()->text()[i].isSpace()) continue;  // a blank at the end of a line may hang over its end
+            const QRect c = read->characterRect(i);
+            QVERIFY2(c.width() > 0 && inside.contains(c), qPrintable(QStringLiteral("character %1 of %2").arg(i)
+                                                                         .arg(Total()->text())));
+        }
         const QRect t = TwipsOf(Total()), d = TwipsOf(Cmddisp());
         const QString totalAt = t == QRect(5670, 3000, 6000, 375) ? "design" : t.y() == 3000 ? "legend" : "below";
         const QString dispAt = d == QRect(6670, 3600, 1095, 375) ? "design" : d.y() == 3600 ? "left" : "below";

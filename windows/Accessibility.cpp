@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QWindow>
 
+#include "windows/SentenceLabel.h"
+
 namespace {
 
 // The menu or menu bar an action was added to.
@@ -103,7 +105,44 @@ private:
     QPointer<QWidget> owner_;
 };
 
+// The summary label: a label whose text, and where each character of it is
+// drawn, screen readers can read (the toolkit's label gives its name only).
+class Sentence : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit Sentence(SentenceLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    using QAccessibleWidget::text;
+    QString text(int start, int end) const override { return Label()->text().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Label()->text().size()); }
+    QRect characterRect(int offset) const override {
+        const QRect r = Label()->characterRectAt(offset);
+        return r.isNull() ? r : QRect(Label()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override { return Label()->characterAt(Label()->mapFromGlobal(point)); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    SentenceLabel* Label() const { return static_cast<SentenceLabel*>(widget()); }
+};
+
 QAccessibleInterface* ProgramInterfaces(const QString& className, QObject* object) {
+    if (className == QLatin1String("SentenceLabel")) return new Sentence(static_cast<SentenceLabel*>(object));
     if (className == QLatin1String("PictureBox")) {
         if (auto* w = qobject_cast<QWidget*>(object)) return new QAccessibleWidget(w, QAccessible::Chart);
     }

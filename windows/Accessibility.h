@@ -1,6 +1,7 @@
 // What screen readers are told about the program's own kinds of control: the
-// chart surface is a chart, and a menu item is named by its caption without
-// the access key, "生年月日の入力(&S)" being read as 生年月日の入力.
+// chart surface is a chart, a menu item is named by its caption without the
+// access key, "生年月日の入力(&S)" being read as 生年月日の入力, and the summary
+// label's text can be read with where each character is drawn.
 #pragma once
 
 #include <QString>

@@ -35,15 +35,6 @@ void PlaceInTwips(QWidget* control, const QRect& twips) {
 
 QRect TwipsOf(const QWidget* control) { return control->property("twips").toRect(); }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips,
-                  Qt::Alignment across, const QFont& font) {
-    auto* label = MakeControl<QLabel>(parent, name, twips, text);
-    label->setAlignment(across);  // the text at the top, as labels are drawn
-    label->setFont(font);
-    label->setFocusPolicy(Qt::NoFocus);
-    return label;
-}
-
 void SetTextColour(QWidget* control, const QColor& colour) {
     QPalette p = control->palette();
     p.setColor(QPalette::WindowText, colour);

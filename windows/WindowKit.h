@@ -3,6 +3,7 @@
 // readers, the error box, centring and the window icons.
 #pragma once
 
+#include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -44,10 +45,17 @@ W* MakeControl(QWidget* parent, const char* name, const QRect& twips, Args&&... 
     return control;
 }
 
-// A label: its text aligned across as given and at the top, as labels are
-// drawn, in a font; labels take no keyboard focus.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips,
-                  Qt::Alignment across, const QFont& font);
+// A label (of type L) made with its text: aligned across as given and at
+// the top, as labels are drawn, in a font; labels take no keyboard focus.
+template <class L = QLabel>
+L* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips, Qt::Alignment across,
+             const QFont& font) {
+    auto* label = MakeControl<L>(parent, name, twips, text);
+    label->setAlignment(across);
+    label->setFont(font);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
 
 // Sets the colour a control's text is drawn in.
 void SetTextColour(QWidget* control, const QColor& colour);

@@ -21,6 +21,7 @@
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
 #include "windows/PictureBox.h"
+#include "windows/SentenceLabel.h"
 #include "windows/TaskBar.h"
 #include "windows/WindowKit.h"
 #include "windows/frmtavoin.h"
@@ -81,9 +82,9 @@ void frmtavo::MakeControls() {
     SetTextColour(lblcom1_, QColor(0, 0, 255));
     SetTextColour(lblcom2_, QColor(255, 0, 0));
     SetTextColour(lblcom3_, QColor(0, 128, 0));
-    lbltotal_ = MakeLabel(client_, "lbltotal", QString(), {1800, 2040, 6000, 375}, Qt::AlignHCenter, font());
-    lbltotal_->setWordWrap(true);  // used only where the window is too narrow for one line
-    for (QLabel* l : {lblcom1_, lblcom2_, lblcom3_, lbltotal_}) {
+    lbltotal_ = MakeLabel<SentenceLabel>(client_, "lbltotal", QString(), {1800, 2040, 6000, 375}, Qt::AlignHCenter,
+                                         font());
+    for (QLabel* l : std::initializer_list<QLabel*>{lblcom1_, lblcom2_, lblcom3_, lbltotal_}) {
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setLineWidth(1);
     }
@@ -223,12 +224,9 @@ void frmtavo::FitToWindow() {
     // there; else as wide as the sentence needs, up to the window's edge;
     // else wrapped onto two lines in its row; else a row of its own under
     // the date fields, wrapped as needed. Its text is never wider than it.
-    const QString text = lbltotal_->text();
-    const auto twips = [](int px) { return px * kTwipsPerPixel; };
-    const int frame = 2 * lbltotal_->frameWidth();
-    const int oneLine = text.isEmpty() ? 0 : twips(lbltotal_->fontMetrics().horizontalAdvance(text) + frame + 2);
+    const int oneLine = lbltotal_->oneLineWidth() * kTwipsPerPixel;
     const auto heightAt = [&](int width) {
-        return std::max(designTotal_.height(), twips(lbltotal_->heightForWidth(Px(width))));
+        return std::max(designTotal_.height(), lbltotal_->heightForWidth(Px(width)) * kTwipsPerPixel);
     };
     QRect total = designTotal_;
     const int room = right - total.x();

@@ -12,6 +12,7 @@ class QAction;
 class QLabel;
 class QPushButton;
 class DateCombo;
+class SentenceLabel;
 class clsTavo;
 enum class DatePart;
 
@@ -86,7 +87,7 @@ private:
     QLabel* lblcom1_ = nullptr;
     QLabel* lblcom2_ = nullptr;
     QLabel* lblcom3_ = nullptr;
-    QLabel* lbltotal_ = nullptr;
+    SentenceLabel* lbltotal_ = nullptr;
     QAction* mnu_sei_ = nullptr;
     QAction* mnu_setu_ = nullptr;
     QAction* mnu_end_ = nullptr;

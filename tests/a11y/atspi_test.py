@@ -367,6 +367,20 @@ class Scenario:
         expect("chart description after the refusal", chart.description,
                "2014年3月15日：身体 -63%、感情 0%、知性 -69%")
 
+        # --- the keyboard after a refusal: typing replaces the refused text,
+        # the arrows step from what was typed --------------------------------
+        focus(app, pid, MAIN_TITLE)
+        day = fields["日"][1]
+        for what, pressed, wanted in (
+            ("typing after the refusal replaces 32", ("1", "8"), "18"),
+            ("Down after typing 18 over the 15 picked", ("Down",), "19"),
+            ("Up steps back", ("Up",), "18"),
+            ("typing 5, then Up", ("ctrl+a", "5", "Up"), "4"),
+        ):
+            keys(*pressed)
+            wait_for(f"{what}: the day field reading {wanted!r}", lambda: text_of(day) == wanted)
+            log(f"{what}: the day field reads {wanted!r}")
+
         # --- wrong input: year 1899 in the dialog ------------------------------
         focus(app, pid, MAIN_TITLE)
         open_file_menu(main)
@@ -381,6 +395,9 @@ class Scenario:
         keys("Return")
         self.error_box(app, "入力年エラー", "入力年が正しくありません。")
         focus(app, pid, DIALOG_TITLE)
+        keys("1", "9", "9", "0")
+        wait_for("typing after the refusal replaces 1899", lambda: text_of(year) == "1990")
+        log("typing after the refusal replaces 1899: the year field reads '1990'")
         keys("Escape")
         wait_for("the dialog to close on Esc", lambda: top_level(app, DIALOG_TITLE) is None)
         expect("summary after the refused entry", total.description, sentence(birth, shown))

@@ -1,9 +1,13 @@
 #!/bin/sh
-# Runs atspi_test.py against the program in an X display and a D-Bus session
-# of its own, with Qt's accessibility bridge switched on.
-#   run_atspi_test.sh PROGRAM
+# Runs an AT-SPI client script against the program in an X display and a
+# D-Bus session of its own, with Qt's accessibility bridge switched on.
+#   run_atspi_test.sh PROGRAM [SCRIPT [ARGUMENTS...]]
+# SCRIPT defaults to atspi_test.py; the screen is ATSPI_SCREEN (WIDTHxHEIGHT,
+# default 1024x768).
 set -eu
 program=$1
+script=${2:-atspi_test.py}
+[ $# -ge 2 ] && shift 2 || shift 1
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The accessibility bus puts its socket under XDG_RUNTIME_DIR; a fresh one per
@@ -17,7 +21,8 @@ export XDG_RUNTIME_DIR="$runtime"
 export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
-# Display numbers from 120 up, away from the other X tests' (99 up) when they
-# run at the same time. /usr/bin/python3: the one with the GObject bindings.
-xvfb-run -a -n 120 -s "-screen 0 1024x768x24 -nolisten tcp" \
-  dbus-run-session -- /usr/bin/python3 "$here/atspi_test.py" "$program"
+# Display numbers from ATSPI_DISPLAY (default 120) up, away from the other X
+# tests' (99 up) when they run at the same time. /usr/bin/python3: the one
+# with the GObject bindings.
+xvfb-run -a -n "${ATSPI_DISPLAY:-120}" -s "-screen 0 ${ATSPI_SCREEN:-1024x768}x24 -nolisten tcp" \
+  dbus-run-session -- /usr/bin/python3 "$here/$script" "$program" "$@"
