@@ -203,6 +203,25 @@ TEST_P(ImageSurfaceChart, TextOnlyInTheTextRowsAndNothingFarFromTheDrawing) {
     }
 }
 
+// Whatever the font's own widths, the day strip keeps to its cells of 90
+// twips, three to a day, which run under the ticks: under every tick a day
+// number, and the blank cell that closes each day's three cells (cell 3i + 1
+// after the two leading blanks) stays white.
+TEST_P(ImageSurfaceChart, DayNumbersStayUnderTheirTicks) {
+    const QImage img = Render();
+    Save(img, QStringLiteral("day_strip_%1_x%2.png").arg(qEnvironmentVariable("FONT_CASE", "system")).arg(Dpr()));
+    const int stripTop = Row(kAxisY + 60), stripBottom = Row(kStripBottom) - 1;
+    for (int i = 1; i <= kHyojiSu; ++i) {
+        int dark = 0;
+        for (int x = Column(TickX(i) - 90); x <= Column(TickX(i) + 90); ++x)
+            dark += CountInColumn(img, x, stripTop, stripBottom, IsDarkGrey);
+        EXPECT_GT(dark, 0) << "no day number under tick " << i;
+        const double blank = (3 * i + 1.5) * 90;
+        EXPECT_EQ(CountInColumn(img, Column(blank), stripTop, stripBottom, IsDarkGrey), 0)
+            << "text in the blank cell after day " << i << " (" << blank << " twips): the strip is off its cells";
+    }
+}
+
 TEST_P(ImageSurfaceChart, ClsLeavesItAllWhiteAndRedrawingGivesTheSamePicture) {
     const QImage first = Render();
     surface_.Cls();

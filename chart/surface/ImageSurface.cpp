@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPen>
+#include <cmath>
 
 namespace {
 
@@ -62,8 +63,25 @@ void ImageSurface::FlushText() {
     QPainter& p = Painter();
     p.setPen(Qt::black);
     penColour_.reset();
-    p.drawText(QPointF(ToPixels(pendingX_), ToPixels(pendingY_) + ascent_), QString::fromStdString(pendingText_));
+    const QString text = QString::fromStdString(pendingText_);
+    const qreal cell = ToPixels(PenPosition::kCellTwips);
+    const qreal y = ToPixels(pendingY_) + ascent_;
+    qreal x = ToPixels(pendingX_);
     pendingText_.clear();
+    const QFontMetricsF metrics(font_);
+    if (std::abs(metrics.horizontalAdvance(text) - cell * CellsOf(text.toStdString())) < 0.01) {
+        p.drawText(QPointF(x, y), text);  // the font's own cells: one run
+        return;
+    }
+    // A font whose characters are not one or two cells wide: each character
+    // is centred on its own cells, so that the day numbers stay under their
+    // ticks and the month labels in their places.
+    for (const uint cp : text.toUcs4()) {
+        const QString c = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        const qreal width = cell * CellsOf(c.toStdString());
+        if (cp != ' ') p.drawText(QPointF(x + (width - metrics.horizontalAdvance(c)) / 2, y), c);
+        x += width;
+    }
 }
 
 void ImageSurface::Finish() {
