@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "chart/surface/Typography.h"
 #include "startup/Module1.h"
 #include "windows/frmtavo.h"
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
+    if (!HaveJapaneseFont())
+        std::fputs("pemu-biorhythm: no Japanese font is installed, so Japanese text shows as boxes "
+                   "(install fonts-ipafont-gothic or fonts-noto-cjk).\n",
+                   stderr);
     // The toolkit's own texts (context menus, standard buttons) in Japanese.
     QTranslator toolkitTexts;
     if (toolkitTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -442,9 +442,12 @@ QImage Screenshot() {
     return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Artefacts of a scaled run carry the scale in their names.
+// Artefacts of a scaled run carry the scale in their names, those of a run
+// with a font configuration of its own (FONT_CASE) its name.
 QString ArtefactPath(QString name) {
     if (gScale > 1) name.replace(QStringLiteral(".png"), QStringLiteral("_scale%1.png").arg(gScale));
+    if (const QString fonts = qEnvironmentVariable("FONT_CASE"); !fonts.isEmpty())
+        name.replace(QStringLiteral(".png"), QStringLiteral("_fonts-%1.png").arg(fonts));
     return QDir(QStringLiteral(ARTEFACT_DIR)).filePath(name);
 }
 

@@ -17,10 +17,15 @@ enum class ProgramFont {
 // The installed family a program font is requested by, worked out once for
 // the run at the first call: the program's own name when the font
 // configuration knows it (a font of that name, or a family the user's
-// configuration maps it to), else the first installed of the families that
-// stand in for it. Requesting that family by name spares the toolkit a
-// search for a name no font has at every size and weight.
+// configuration maps it to), else the first installed of the Japanese
+// families that stand in for it (see the .cpp), else any family with
+// Japanese, fixed-pitch for the chart where there is one. Requesting that
+// family by name spares the toolkit a search for a name no font has at every
+// size and weight.
 QString FamilyOf(ProgramFont font);
+
+// Whether any installed font has Japanese (asked once for the run).
+bool HaveJapaneseFont();
 
 // A program font at a size in points, as pixels at 96 pixels to the inch so
 // that text keeps its place in the twip layout.
