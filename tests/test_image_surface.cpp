@@ -179,14 +179,7 @@ TEST_P(ImageSurfaceChart, AxisIsOneDevicePixelThickWithATickAtEveryDay) {
 
 TEST_P(ImageSurfaceChart, TextOnlyInTheTextRowsAndNothingFarFromTheDrawing) {
     const QImage img = Render();
-    // Under every tick, the day number in the strip (below the tick's foot).
-    const int stripTop = Row(kAxisY + 60), stripBottom = Row(kStripBottom) - 1;
-    for (int i = 1; i <= kHyojiSu; ++i) {
-        int dark = 0;
-        for (int x = Column(TickX(i) - 90); x <= Column(TickX(i) + 90); ++x)
-            dark += CountInColumn(img, x, stripTop, stripBottom, IsDarkGrey);
-        EXPECT_GT(dark, 0) << "day under tick " << i;
-    }
+    // (The day numbers under the ticks: DayNumbersStayUnderTheirTicks.)
     // The first month label ("3月") at the left of the label row.
     int label = 0;
     for (int x = 0; x < Column(5 * 90); ++x) label += CountInColumn(img, x, Row(kStripBottom), Row(kLabelsBottom) - 1, IsDarkGrey);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <array>
 #include <chrono>
 #include <memory>
 
@@ -102,6 +103,13 @@ private:
         Field("cmbnen")->putText(y);
         Field("cmbtuki")->putText(mo);
         Field("cmbhi")->putText(d);
+    }
+    // The window a table row names: the main window, or a dialog or help
+    // window made afresh and kept in `other`.
+    QWidget* WindowNamed(const QString& name, std::unique_ptr<QWidget>& other) {
+        if (name == "frmtavoin") other = std::make_unique<frmtavoin>(*m, *w);
+        if (name == "Form1") other = std::make_unique<Form1>();
+        return other ? other.get() : w.get();
     }
     // Pastes a text over the whole of a field's text, as Ctrl+V does.
     static void Paste(DateCombo* field, const QString& text) {
@@ -271,9 +279,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(int, alignment);
         std::unique_ptr<QWidget> other;
-        if (window == "frmtavoin") other = std::make_unique<frmtavoin>(*m, *w);
-        if (window == "Form1") other = std::make_unique<Form1>();
-        QWidget* top = other ? other.get() : w.get();
+        QWidget* top = WindowNamed(window, other);
         // Sideways only: the text stands at the top of its label.
         QCOMPARE(int(Child<QLabel>(top, qPrintable(label))->alignment()), alignment);
     }
@@ -619,28 +625,24 @@ private slots:
         QTest::addColumn<QString>("input");  // none, the worked example, the widest sentence there is
         QTest::addColumn<QString>("total");  // where the summary label is: design, legend row, below
         QTest::addColumn<QString>("disp");   // where 再表示 is: design, left (in its row), below
-        struct Row { const char* name; int screen; const char* total; const char* disp; };
+        // Where the summary label is with no sentence, the worked example and
+        // the widest sentence; 再表示 does not depend on the sentence.
+        struct Row { const char* name; int screen; const char* disp; std::array<const char*, 3> total; };
         const Row rows[] = {
-            {"3840", 3840, "design", "design"}, {"1920", 1920, "design", "design"},
-            {"1024 x 768", 1024, "design", "design"}, {"1280 x 800 at 1.5", 853, "legend", "design"},
-            {"800 x 600", 800, "legend", "design"}, {"640 x 480", 640, "legend", "design"},
-            {"1024 x 768 at 2", 512, "below", "below"}, {"96 x 96", 96, "below", "below"},
+            {"3840", 3840, "design", {"design", "design", "legend"}},
+            {"1920", 1920, "design", {"design", "design", "legend"}},
+            {"1024 x 768", 1024, "design", {"design", "design", "legend"}},
+            {"1280 x 800 at 1.5", 853, "design", {"legend", "legend", "legend"}},
+            {"800 x 600", 800, "design", {"legend", "legend", "below"}},
+            {"640 x 480", 640, "design", {"legend", "below", "below"}},
+            {"1024 x 768 at 2", 512, "below", {"below", "below", "below"}},
+            {"96 x 96", 96, "below", {"below", "below", "below"}},
         };
-        for (const Row& r : rows) QTest::addRow("%s, no sentence", r.name) << r.screen << "none" << r.total << r.disp;
-        const Row worked[] = {
-            {"3840", 3840, "design", "design"}, {"1920", 1920, "design", "design"},
-            {"1024 x 768", 1024, "design", "design"}, {"1280 x 800 at 1.5", 853, "legend", "design"},
-            {"800 x 600", 800, "legend", "design"}, {"640 x 480", 640, "below", "design"},
-            {"1024 x 768 at 2", 512, "below", "below"}, {"96 x 96", 96, "below", "below"},
-        };
-        for (const Row& r : worked) QTest::addRow("%s, worked example", r.name) << r.screen << "worked" << r.total << r.disp;
-        const Row widest[] = {
-            {"3840", 3840, "legend", "design"}, {"1920", 1920, "legend", "design"},
-            {"1024 x 768", 1024, "legend", "design"}, {"1280 x 800 at 1.5", 853, "legend", "design"},
-            {"800 x 600", 800, "below", "design"}, {"640 x 480", 640, "below", "design"},
-            {"1024 x 768 at 2", 512, "below", "below"}, {"96 x 96", 96, "below", "below"},
-        };
-        for (const Row& r : widest) QTest::addRow("%s, widest sentence", r.name) << r.screen << "widest" << r.total << r.disp;
+        const std::pair<const char*, const char*> inputs[] = {
+            {"none", "no sentence"}, {"worked", "worked example"}, {"widest", "widest sentence"}};
+        for (std::size_t i = 0; i < std::size(inputs); ++i)
+            for (const Row& r : rows)
+                QTest::addRow("%s, %s", r.name, inputs[i].second) << r.screen << inputs[i].first << r.total[i] << r.disp;
     }
     void readableOnEveryScreen() {
         QFETCH(int, screen);
@@ -818,9 +820,7 @@ private slots:
         QFETCH(int, role);
         QFETCH(QString, name);
         std::unique_ptr<QWidget> other;
-        if (window == "frmtavoin") other = std::make_unique<frmtavoin>(*m, *w);
-        if (window == "Form1") other = std::make_unique<Form1>();
-        QWidget* top = other ? other.get() : w.get();
+        QWidget* top = WindowNamed(window, other);
         QObject* o = top->findChild<QObject*>(object);
         QVERIFY(o);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(o);

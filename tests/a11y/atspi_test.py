@@ -439,34 +439,46 @@ class Scenario:
         return self.stderr.read().decode(errors="replace").strip()
 
 
+def run_bounded(name, seconds, body, report=None):
+    """Runs body() as the test `name`, failing it after `seconds`; prints the
+    verdict (and, on failure, what report() says) and gives the exit code."""
+    def out_of_time(signum, frame):
+        raise Failure(f"the whole run took more than {seconds} s")
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(seconds)
+    print(f"a11y: [ RUN  ] {name}", flush=True)
+    passed = False
+    try:
+        body()
+        passed = True
+    except Failure as e:
+        print(f"a11y: FAILED: {e}", flush=True)
+        if report:
+            report()
+    finally:
+        signal.alarm(0)
+    print(f"a11y: [ {' OK ' if passed else 'FAIL'} ] {name}", flush=True)
+    print(f"a11y: {1 if passed else 0} passed, {0 if passed else 1} failed", flush=True)
+    return 0 if passed else 1
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: atspi_test.py PROGRAM", file=sys.stderr)
         return 2
-
-    def out_of_time(signum, frame):
-        raise Failure(f"the whole run took more than {WHOLE_RUN_SECONDS} s")
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(WHOLE_RUN_SECONDS)
-    name = "birth date, redisplay, tooltip and error boxes through AT-SPI"
-    print(f"a11y: [ RUN  ] {name}", flush=True)
     scenario = Scenario(os.path.abspath(sys.argv[1]))
-    passed = False
-    try:
-        scenario.run()
-        passed = True
-    except Failure as e:
-        print(f"a11y: FAILED: {e}", flush=True)
+
+    def report():
         print("a11y: the program's windows:\n" + scenario.windows(), flush=True)
+        if scenario.program_output():
+            print("a11y: the program's error output:\n" + scenario.program_output(), flush=True)
+
+    try:
+        return run_bounded("birth date, redisplay, tooltip and error boxes through AT-SPI", WHOLE_RUN_SECONDS,
+                           scenario.run, report)
     finally:
-        signal.alarm(0)
         scenario.stop()
-    if not passed and scenario.program_output():
-        print("a11y: the program's error output:\n" + scenario.program_output(), flush=True)
-    print(f"a11y: [ {' OK ' if passed else 'FAIL'} ] {name}", flush=True)
-    print(f"a11y: {1 if passed else 0} passed, {0 if passed else 1} failed", flush=True)
-    return 0 if passed else 1
 
 
 if __name__ == "__main__":

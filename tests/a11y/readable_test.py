@@ -12,7 +12,6 @@ window, and keeps a screenshot.
 """
 
 import os
-import signal
 import subprocess
 import sys
 import tempfile
@@ -20,7 +19,7 @@ import tempfile
 import pyatspi
 
 from atspi_test import (DIALOG_TITLE, MAIN_TITLE, Atspi, Failure, children, expect, fill, focus, has,
-                        keys, labelled_field, log, need, top_level, wait_for, walk)
+                        keys, labelled_field, log, need, run_bounded, top_level, wait_for, walk)
 
 WHOLE_RUN_SECONDS = 240
 BIRTH = ("\u3000\u3000\u3000１９００\u3000\u3000\u3000",
@@ -159,25 +158,9 @@ def main():
     if len(sys.argv) != 4:
         print("usage: readable_test.py PROGRAM SCREENSHOT_TOOL PICTURE", file=sys.stderr)
         return 2
-
-    def out_of_time(signum, frame):
-        raise Failure(f"the whole run took more than {WHOLE_RUN_SECONDS} s")
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(WHOLE_RUN_SECONDS)
+    os.makedirs(os.path.dirname(sys.argv[3]), exist_ok=True)
     name = f"the widest sentence on {os.environ.get('ATSPI_SCREEN')} at {os.environ.get('QT_SCALE_FACTOR', '1')}"
-    print(f"a11y: [ RUN  ] {name}", flush=True)
-    passed = False
-    try:
-        os.makedirs(os.path.dirname(sys.argv[3]), exist_ok=True)
-        run(os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3])
-        passed = True
-    except Failure as e:
-        print(f"a11y: FAILED: {e}", flush=True)
-    finally:
-        signal.alarm(0)
-    print(f"a11y: [ {' OK ' if passed else 'FAIL'} ] {name}", flush=True)
-    return 0 if passed else 1
+    return run_bounded(name, WHOLE_RUN_SECONDS, lambda: run(os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]))
 
 
 if __name__ == "__main__":
