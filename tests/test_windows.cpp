@@ -254,6 +254,8 @@ private slots:
         QCOMPARE(help.minimumSize(), help.size());
         QCOMPARE(close->geometry(), QRect(QPoint(128, 272) + QPoint(extra.width() / 2, extra.height()),
                                           QSize(97, 33)));  // 1920, 4080, 1455 x 495 twips
+        QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+        help.grab().save(QDir(QStringLiteral(ARTEFACT_DIR)).filePath(QStringLiteral("window_help.png")));
         help.resize(help.size() + QSize(40, 30));
         QCOMPARE(label->size(), designed + extra + QSize(40, 30));
         QCOMPARE(close->pos(), QPoint(128 + (extra.width() + 40) / 2, 272 + extra.height() + 30));

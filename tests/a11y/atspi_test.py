@@ -2,12 +2,14 @@
 """The program as a screen reader meets it: through the AT-SPI accessibility bus.
 
 Started by run_atspi_test.sh inside its own X display and D-Bus session, with
-the built program's path as argument. It starts the program, finds its
+the built program's path and the X helper's (x_helper.cpp, which holds the
+clipboard for pastes) as arguments. It starts the program, finds its
 controls in the accessibility tree by their names, roles and label relations,
 drives it with xdotool (there is no window manager, so each window is given
 the keyboard focus explicitly) and reads back through AT-SPI what a screen
 reader would say: the summary sentence, the chart's description, the day
-under the pointer and the messages of the error boxes. Every wait is bounded.
+under the pointer, the messages of the error boxes, and the fields' texts
+after typing, the arrow keys and pastes. Every wait is bounded.
 """
 
 import datetime
@@ -225,8 +227,9 @@ def sentence(birth, shown):
 # --- the scenario ---------------------------------------------------------------
 
 class Scenario:
-    def __init__(self, program):
+    def __init__(self, program, helper):
         self.program = program
+        self.helper = helper
         self.process = None
         self.stderr = tempfile.TemporaryFile()
         self.chart_announcements = 0
@@ -237,6 +240,20 @@ class Scenario:
                 self.chart_announcements += 1
         except GLib.Error:
             pass
+
+    def paste(self, field, what, text, wanted):
+        """Pastes `text` over the focused field's text with Ctrl+V, the clipboard
+        held by the X helper until the field shows `wanted`."""
+        holder = subprocess.Popen([self.helper, "clipboard", text], stdout=subprocess.PIPE, text=True)
+        try:
+            if holder.stdout.readline().strip() != "ready":
+                raise Failure(f"{what}: the clipboard helper did not start")
+            keys("ctrl+a", "ctrl+v")
+            wait_for(f"{what}: the field reading {wanted!r}", lambda: text_of(field) == wanted)
+            log(f"{what} {text!r}: the field reads {wanted!r}")
+        finally:
+            holder.kill()
+            holder.wait(timeout=10)
 
     def error_box(self, app, title, message):
         """Waits for an error box, reads its message, closes it with Enter."""
@@ -381,6 +398,24 @@ class Scenario:
             wait_for(f"{what}: the day field reading {wanted!r}", lambda: text_of(day) == wanted)
             log(f"{what}: the day field reads {wanted!r}")
 
+        # --- pastes: a spreadsheet cell's line break is dropped, and what the
+        # field shows is what is checked ------------------------------------
+        for what, field, text, wanted, now in (
+            ("a day pasted with CR LF", day, "16\r\n", "16", datetime.date(2014, 3, 16)),
+            ("a year pasted with LF", fields["年"][1], "2015\n", "2015", datetime.date(2015, 3, 16)),
+        ):
+            for _ in range(4):  # back along the tab order to the field
+                if has(field, pyatspi.STATE_FOCUSED):
+                    break
+                keys("shift+Tab")
+                time.sleep(0.2)
+            wait_for(f"{what}: the focus in the field", lambda: has(field, pyatspi.STATE_FOCUSED))
+            self.paste(field, what, text, wanted)
+            keys("Return")
+            shown = now
+            wait_for(f"{what}: the summary sentence for {shown}", lambda: total.description == sentence(birth, shown))
+            log(f"{what}: accepted, {total.description!r}")
+
         # --- wrong input: year 1899 in the dialog ------------------------------
         focus(app, pid, MAIN_TITLE)
         open_file_menu(main)
@@ -398,6 +433,19 @@ class Scenario:
         keys("1", "9", "9", "0")
         wait_for("typing after the refusal replaces 1899", lambda: text_of(year) == "1990")
         log("typing after the refusal replaces 1899: the year field reads '1990'")
+        self.paste(year, "a year pasted with a tab", "1990\t", "1990")
+
+        # --- a birth date that rounds to after today is refused -------------
+        if (today.month, today.day) != (12, 31):
+            dialog_fields = [labelled_field(dialog, label, f"dialog field {label}")[1] for label in ("年", "月", "日")]
+            fill(dialog_fields[0], "dialog year", f"{today.year - 1}.6")  # the year {today.year} on the chart
+            keys("Tab")
+            fill(dialog_fields[1], "dialog month", "12")
+            keys("Tab")
+            fill(dialog_fields[2], "dialog day", "31")
+            keys("Return")
+            self.error_box(app, "入力日エラー", "入力日が正しくありません。")
+            focus(app, pid, DIALOG_TITLE)
         keys("Escape")
         wait_for("the dialog to close on Esc", lambda: top_level(app, DIALOG_TITLE) is None)
         expect("summary after the refused entry", total.description, sentence(birth, shown))
@@ -464,10 +512,10 @@ def run_bounded(name, seconds, body, report=None):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: atspi_test.py PROGRAM", file=sys.stderr)
+    if len(sys.argv) != 3:
+        print("usage: atspi_test.py PROGRAM X_HELPER", file=sys.stderr)
         return 2
-    scenario = Scenario(os.path.abspath(sys.argv[1]))
+    scenario = Scenario(os.path.abspath(sys.argv[1]), sys.argv[2])
 
     def report():
         print("a11y: the program's windows:\n" + scenario.windows(), flush=True)

@@ -3,7 +3,7 @@
 and a user meet it.
 
 Started by run_atspi_test.sh (the screen size and scale factor come from its
-environment) with the program, the screenshot tool and the picture's path.
+environment) with the program, the X helper and the picture's path.
 Opens the birth-date dialog with F10, enters the widest birth texts the fields
 take (ten full-width characters each) and shows 32767-12-31, then reads back
 through AT-SPI the summary label's text and where its first and last
@@ -55,7 +55,7 @@ def show(box):
     return f"{box.x},{box.y} {box.width}x{box.height}"
 
 
-def run(program, screenshot, picture):
+def run(program, helper, picture):
     Atspi.set_timeout(5000, 15000)
     wait_for("the accessibility bus", lambda: pyatspi.Registry.getDesktop(0) is not None, 30)
     log(f"starting {program} (screen {os.environ.get('ATSPI_SCREEN')}, "
@@ -63,7 +63,7 @@ def run(program, screenshot, picture):
     errors = tempfile.TemporaryFile()
     process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=errors)
     try:
-        scenario(process, screenshot, picture)
+        scenario(process, helper, picture)
     except Failure:
         errors.seek(0)
         output = errors.read().decode(errors="replace").strip()
@@ -76,7 +76,7 @@ def run(program, screenshot, picture):
             process.wait(timeout=10)
 
 
-def scenario(process, screenshot, picture):
+def scenario(process, helper, picture):
     pid = process.pid
 
     def application():
@@ -143,7 +143,7 @@ def scenario(process, screenshot, picture):
                 raise Failure(f"{acc.getRole().value_nick} {acc.name!r} ({show(box)}) is not inside the window")
     log("every control and the whole sentence are inside the window")
 
-    subprocess.run([screenshot, picture], check=True, timeout=30)
+    subprocess.run([helper, "screenshot", picture], check=True, timeout=30)
     log(f"screenshot saved: {picture}")
 
     focus(app, pid, MAIN_TITLE)
@@ -156,7 +156,7 @@ def scenario(process, screenshot, picture):
 
 def main():
     if len(sys.argv) != 4:
-        print("usage: readable_test.py PROGRAM SCREENSHOT_TOOL PICTURE", file=sys.stderr)
+        print("usage: readable_test.py PROGRAM X_HELPER PICTURE", file=sys.stderr)
         return 2
     os.makedirs(os.path.dirname(sys.argv[3]), exist_ok=True)
     name = f"the widest sentence on {os.environ.get('ATSPI_SCREEN')} at {os.environ.get('QT_SCALE_FACTOR', '1')}"
