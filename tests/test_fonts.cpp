@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "startup/Module1.h"
+#include "support/QtTestMain.h"
 #include "chart/surface/Typography.h"
 #include "windows/frmtavo.h"
 #include "windows/frmtavoin.h"
@@ -109,9 +110,4 @@ TEST(Fonts, WithoutAJapaneseFontTheProgramSaysSoOnceAndRuns) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunTestsIn<QApplication>(argc, argv); }

@@ -15,6 +15,7 @@
 #include "chart/clsTavo.h"
 #include "support/LoadedState.h"
 #include "startup/Module1.h"
+#include "support/QtTestMain.h"
 
 namespace {
 
@@ -250,9 +251,4 @@ TEST(ImageSurfaceLine, OneDevicePixelThickAtScaledCoordinates) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunTestsIn<QGuiApplication>(argc, argv); }
