@@ -205,6 +205,21 @@ def fill(field_text, what, text):
     wait_for(f"{what} reading {text!r}", lambda: text_of(field_text) == text)
 
 
+def paste(helper, field_text, what, text, wanted):
+    """Pastes `text` over the focused field's text with Ctrl+V, the clipboard
+    held by the X helper until the field shows `wanted`."""
+    holder = subprocess.Popen([helper, "clipboard", text], stdout=subprocess.PIPE, text=True)
+    try:
+        if holder.stdout.readline().strip() != "ready":
+            raise Failure(f"{what}: the clipboard helper did not start")
+        keys("ctrl+a", "ctrl+v")
+        wait_for(f"{what}: the field reading {wanted!r}", lambda: text_of(field_text) == wanted)
+        log(f"{what} {text!r}: the field reads {wanted!r}")
+    finally:
+        holder.kill()
+        holder.wait(timeout=10)
+
+
 # --- what the program should say --------------------------------------------
 
 def percent(day, period):
@@ -242,18 +257,7 @@ class Scenario:
             pass
 
     def paste(self, field, what, text, wanted):
-        """Pastes `text` over the focused field's text with Ctrl+V, the clipboard
-        held by the X helper until the field shows `wanted`."""
-        holder = subprocess.Popen([self.helper, "clipboard", text], stdout=subprocess.PIPE, text=True)
-        try:
-            if holder.stdout.readline().strip() != "ready":
-                raise Failure(f"{what}: the clipboard helper did not start")
-            keys("ctrl+a", "ctrl+v")
-            wait_for(f"{what}: the field reading {wanted!r}", lambda: text_of(field) == wanted)
-            log(f"{what} {text!r}: the field reads {wanted!r}")
-        finally:
-            holder.kill()
-            holder.wait(timeout=10)
+        paste(self.helper, field, what, text, wanted)
 
     def error_box(self, app, title, message):
         """Waits for an error box, reads its message, closes it with Enter."""

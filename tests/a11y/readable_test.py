@@ -19,7 +19,7 @@ import tempfile
 import pyatspi
 
 from atspi_test import (DIALOG_TITLE, MAIN_TITLE, Atspi, Failure, children, expect, fill, focus, has,
-                        keys, labelled_field, log, need, run_bounded, top_level, wait_for, walk)
+                        keys, labelled_field, log, need, paste, run_bounded, top_level, wait_for, walk)
 
 WHOLE_RUN_SECONDS = 240
 BIRTH = ("\u3000\u3000\u3000１９００\u3000\u3000\u3000",
@@ -102,10 +102,12 @@ def scenario(process, helper, picture):
     focus(app, pid, DIALOG_TITLE)
     birth_fields = [labelled_field(dialog, label, f"dialog field {label}")[1] for label in ("年", "月", "日")]
     keys("Tab", "Tab")
+    # Full-width texts arrive as an input method or a paste brings them, not
+    # as key presses: pasted, so that no keyboard mapping is involved.
     for n, (field, text) in enumerate(zip(birth_fields, BIRTH)):
         if n:
             keys("Tab")
-        fill(field, f"dialog field {n + 1}", text)
+        paste(helper, field, f"dialog field {n + 1}", text, text)
     keys("Return")
     wait_for("the dialog to close", lambda: top_level(app, DIALOG_TITLE) is None)
 
