@@ -7,28 +7,32 @@
 
 #include "chart/surface/Typography.h"
 #include "startup/Module1.h"
+#include "windows/Display.h"
 #include "windows/frmtavo.h"
 
 namespace {
 
-// True when there is somewhere to show a window.
-bool HaveDisplay() {
-    const auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+// While the toolkit opens the display: a failure it would abort on ends the
+// program with a message and exit code 2 instead.
+QtMessageHandler gToolkitHandler = nullptr;
+void OpeningDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", DisplayFailedMessage().c_str());
+        std::_Exit(2);
+    }
+    gToolkitHandler(type, context, text);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!HaveDisplay()) {
-        std::fputs("pemu-biorhythm: ウィンドウを表示できる画面がありません（DISPLAY も WAYLAND_DISPLAY も未設定です）。\n",
-                   stderr);
+    if (const auto failure = ChooseDisplay()) {
+        std::fprintf(stderr, "%s\n", failure->c_str());
         return 2;
     }
+    gToolkitHandler = qInstallMessageHandler(OpeningDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(gToolkitHandler);
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
     if (!HaveJapaneseFont())

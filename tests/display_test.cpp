@@ -1,0 +1,121 @@
+// The built program started where no display can be reached: one Japanese
+// line on standard error and exit code 2, never the toolkit's abort.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#ifndef PROGRAM_PATH
+#error "PROGRAM_PATH must name the built program"
+#endif
+
+namespace {
+
+// An X display number that no server on this machine uses.
+QString FreeXDisplay() {
+    for (int n = 4711;; ++n)
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+}
+
+// A socket file that nothing listens on, as a compositor that died leaves.
+void LeaveDeadSocket(const QString& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    ASSERT_LT(static_cast<size_t>(p.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, p.constData(), static_cast<size_t>(p.size()));
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+}
+
+struct Case {
+    const char* name;
+    bool display;      // DISPLAY names a display with no server
+    bool wayland;      // WAYLAND_DISPLAY names a socket nothing listens on
+    const char* platform;  // QT_QPA_PLATFORM, or empty
+    const char* says;      // what the line must contain
+    bool alone = true;     // nothing else on standard error (the toolkit may
+                           // explain first why it found no platform)
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class NoDisplay : public testing::TestWithParam<Case> {};
+
+TEST_P(NoDisplay, OneLineAndExitCode2) {
+    const Case& c = GetParam();
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(var));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const QString x = FreeXDisplay();
+    if (c.display) env.insert(QStringLiteral("DISPLAY"), x);
+    if (c.wayland) {
+        LeaveDeadSocket(runtime.filePath(QStringLiteral("wayland-gone")));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-gone"));
+    }
+    if (*c.platform) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted(20000)) << program.errorString().toStdString();
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished();
+        FAIL() << "the program was still running 30 s after it started";
+    }
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    SCOPED_TRACE("stderr: " + err.toStdString());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed or aborted";
+    EXPECT_EQ(program.exitCode(), 2);
+    ASSERT_TRUE(err.endsWith(QLatin1Char('\n')));
+    const QStringList lines = err.chopped(1).split(QLatin1Char('\n'));
+    if (c.alone) {
+        EXPECT_EQ(lines.size(), 1) << "one line";
+    }
+    const QString& line = lines.back();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("pemu-biorhythm: ")));
+    EXPECT_TRUE(line.contains(QString::fromUtf8(c.says))) << "expected it to say " << c.says;
+    EXPECT_FALSE(err.contains(QStringLiteral("Reinstalling"))) << "the toolkit's misleading hint";
+    if (c.display) {
+        EXPECT_TRUE(line.contains(QStringLiteral("DISPLAY=") + x)) << "it names the display";
+    }
+    if (c.wayland) {
+        EXPECT_TRUE(line.contains(QStringLiteral("WAYLAND_DISPLAY=wayland-gone")));
+    }
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+const Case kCases[] = {
+    {"NothingSet", false, false, "", "DISPLAY も WAYLAND_DISPLAY も未設定です"},
+    {"XWithNoServer", true, false, "", "画面に接続できません"},
+    {"WaylandWithNoCompositor", false, true, "", "画面に接続できません"},
+    {"BothWithNothingBehind", true, true, "", "画面に接続できません"},
+    {"XChosenWithNoServer", true, false, "xcb", "画面に接続できません"},
+    {"WaylandChosenWithNoCompositor", false, true, "wayland", "画面に接続できません"},
+    {"WaylandChosenWithOnlyDisplaySet", true, false, "wayland", "画面に接続できません"},
+    {"XChosenWithNothingSet", false, false, "xcb", "QT_QPA_PLATFORM=xcb の画面が設定されていません"},
+    {"UnknownPlatform", false, false, "no-such-platform", "画面を開けませんでした", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Program, NoDisplay, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
