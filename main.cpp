@@ -8,6 +8,7 @@
 #include "chart/surface/Typography.h"
 #include "startup/Module1.h"
 #include "windows/Display.h"
+#include "windows/WindowManager.h"
 #include "windows/frmtavo.h"
 
 namespace {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     gToolkitHandler = qInstallMessageHandler(OpeningDisplay);
     QApplication app(argc, argv);
     qInstallMessageHandler(gToolkitHandler);
+    WatchNativeWindows();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
     if (!HaveJapaneseFont())

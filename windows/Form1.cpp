@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "windows/WindowKit.h"
+#include "windows/WindowManager.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ Form1::Form1() : QDialog(nullptr) {
     const QSize size = QSize(Px(kWidth), Px(kHeight)) + grow;
     setMinimumSize(size);
     resize(size);
-    CentreOnScreen(this);
+    CentreWithFrame(this);
 }
 
 void Form1::resizeEvent(QResizeEvent* e) {

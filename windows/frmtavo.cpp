@@ -24,6 +24,7 @@
 #include "windows/SentenceLabel.h"
 #include "windows/TaskBar.h"
 #include "windows/WindowKit.h"
+#include "windows/WindowManager.h"
 #include "windows/frmtavoin.h"
 
 namespace {
@@ -350,10 +351,20 @@ void frmtavo::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (placed_) return;
     placed_ = true;
-    const int frame = frameGeometry().width() - geometry().width();
-    if (frame > 0) client_->setFixedWidth(std::max(Px(outerWidthTwips_) - frame, Px(MinimumClientWidth())));
-    FitToWindow();
-    CentreOnScreen(this);
+    // The width the load set is the outer one: the frame comes off the client.
+    CentreWithFrame(this, [this](const QMargins& frame) {
+        client_->setFixedWidth(std::max(Px(outerWidthTwips_) - frame.left() - frame.right(), Px(MinimumClientWidth())));
+        FitToWindow();
+        layout()->activate();
+    });
+}
+
+void frmtavo::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    // No minimise button and no task-bar entry: a window manager that
+    // minimises the window anyway would leave no way back to it.
+    if (e->type() == QEvent::WindowStateChange && isMinimized())
+        QMetaObject::invokeMethod(this, [this] { showNormal(); raise(); activateWindow(); }, Qt::QueuedConnection);
 }
 
 void frmtavo::closeEvent(QCloseEvent* e) {

@@ -7,6 +7,7 @@
 #include "windows/rules/Checks.h"
 #include "windows/DateCombo.h"
 #include "windows/WindowKit.h"
+#include "windows/WindowManager.h"
 #include "windows/frmtavo.h"
 
 namespace {
@@ -40,7 +41,7 @@ frmtavoin::frmtavoin(Module1& m, frmtavo& main) : QDialog(nullptr), m_(m), main_
     WireControls();
     Form_Load();
     cmdok_->setFocus();
-    CentreOnScreen(this);
+    CentreWithFrame(this);
 }
 
 void frmtavoin::MakeControls() {
