@@ -22,8 +22,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QMargins>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -361,12 +363,15 @@ struct ToolRun {
     bool finished = false;
 };
 
-ToolRun Xdotool(const QStringList& args, int timeoutMs = 10000) {
+// Runs a tool to its end (at most `timeoutMs`), with `env` when given.
+ToolRun Tool(const QString& program, const QStringList& args, const QProcessEnvironment* env = nullptr,
+             int timeoutMs = 10000) {
     QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
+    if (env) p.setProcessEnvironment(*env);
+    p.start(program, args);
     ToolRun r;
     if (!p.waitForStarted(timeoutMs)) {
-        r.err = "xdotool did not start: " + p.errorString().toStdString();
+        r.err = program.toStdString() + " did not start: " + p.errorString().toStdString();
         return r;
     }
     r.finished = p.waitForFinished(timeoutMs);
@@ -378,6 +383,32 @@ ToolRun Xdotool(const QStringList& args, int timeoutMs = 10000) {
     r.out = p.readAllStandardOutput().toStdString();
     r.err = p.readAllStandardError().toStdString();
     return r;
+}
+
+ToolRun Xdotool(const QStringList& args, int timeoutMs = 10000) { return Tool(QStringLiteral("xdotool"), args, nullptr, timeoutMs); }
+
+// The value of a window's X property (of the root window for "root") as
+// xprop prints it after "= " (or ": "), empty when the window has none.
+std::string Property(const QString& id, const char* name) {
+    const QString prop = QString::fromLatin1(name);
+    const ToolRun r = Tool(QStringLiteral("xprop"), id == QLatin1String("root") ? QStringList{QStringLiteral("-root"), prop}
+                                                                                : QStringList{QStringLiteral("-id"), id, prop});
+    const QString out = QString::fromStdString(r.out).trimmed();
+    if (r.exitCode != 0 || out.contains(QStringLiteral("not found")) || out.contains(QStringLiteral("no such atom")))
+        return {};
+    const qsizetype at = out.indexOf(QStringLiteral(" = "));
+    return (at >= 0 ? out.mid(at + 3) : out.section(QLatin1Char(':'), 1)).trimmed().toStdString();
+}
+
+// The numbers of a CARDINAL or hint property ("1, 1, 20, 1"; "0x3, 0x26, ...").
+std::vector<long> Numbers(const std::string& value) {
+    std::vector<long> out;
+    for (const QString& part : QString::fromStdString(value).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const long v = part.trimmed().toLong(&ok, 0);
+        if (ok) out.push_back(v);
+    }
+    return out;
 }
 
 std::string Trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
@@ -396,13 +427,15 @@ std::vector<Window> VisibleWindowsOf(qint64 pid) {
         Window w;
         w.id = id.trimmed();
         w.title = Trimmed(Xdotool({QStringLiteral("getwindowname"), w.id}).out);
+        // xwininfo, not xdotool: under a reparenting window manager xdotool
+        // counts the frame's offset twice.
         std::map<std::string, int> g;
-        const ToolRun geo = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), w.id});
+        const ToolRun geo = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), w.id});
         for (const QString& line : QString::fromStdString(geo.out).split('\n', Qt::SkipEmptyParts)) {
-            const auto kv = line.split('=');
-            if (kv.size() == 2) g[kv[0].toStdString()] = kv[1].toInt();
+            const QString key = line.section(QLatin1Char(':'), 0, 0).trimmed();
+            g[key.toStdString()] = line.section(QLatin1Char(':'), 1).trimmed().toInt();
         }
-        w.geometry = QRect(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]);
+        w.geometry = QRect(g["Absolute upper-left X"], g["Absolute upper-left Y"], g["Width"], g["Height"]);
         out.push_back(w);
     }
     return out;
@@ -442,12 +475,19 @@ QImage Screenshot() {
     return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+std::string gWm;       // the window manager started (--wm), or empty
+std::string gWayland;  // "native" or "xwayland" (--wayland), or empty
+
 // Artefacts of a scaled run carry the scale in their names, those of a run
-// with a font configuration of its own (FONT_CASE) its name.
+// with a font configuration of its own (FONT_CASE) its name, of a run under
+// a window manager or Wayland that.
 QString ArtefactPath(QString name) {
     if (gScale > 1) name.replace(QStringLiteral(".png"), QStringLiteral("_scale%1.png").arg(gScale));
     if (const QString fonts = qEnvironmentVariable("FONT_CASE"); !fonts.isEmpty())
         name.replace(QStringLiteral(".png"), QStringLiteral("_fonts-%1.png").arg(fonts));
+    for (const std::string* desktop : {&gWm, &gWayland})
+        if (!desktop->empty())
+            name.replace(QStringLiteral(".png"), QStringLiteral("_%1.png").arg(QString::fromStdString(*desktop)));
     return QDir(QStringLiteral(ARTEFACT_DIR)).filePath(name);
 }
 
@@ -458,6 +498,152 @@ void Save(const QImage& img, const QString& name) {
         std::printf("e2e:   screenshot saved: %s\n", qPrintable(path));
     else
         std::printf("e2e:   could not save the screenshot %s\n", qPrintable(path));
+}
+
+// ---------------------------------------------------------------------------
+// What the program runs in: the bare X display, a window manager started on
+// it (--wm NAME), or a Wayland compositor drawn into it (--wayland native,
+// --wayland xwayland), the compositor's keyboard being the X display's.
+
+class Desktop {
+public:
+    ~Desktop() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+
+    bool Start(std::string& why) {
+        if (!runtime_.isValid()) { why = "no temporary directory"; return false; }
+        QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!gWm.empty()) return StartWindowManager(why);
+        if (!gWayland.empty()) return StartCompositor(why);
+        return true;
+    }
+
+    // The program's environment: the display it is to find, and nothing that
+    // chooses a platform for it under Wayland (its own choice is tested).
+    QProcessEnvironment ProgramEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (gWayland.empty()) return env;
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(kSocket));
+        if (xwayland_.isEmpty())
+            env.remove(QStringLiteral("DISPLAY"));
+        else
+            env.insert(QStringLiteral("DISPLAY"), xwayland_);
+        return env;
+    }
+    // For tools that look at the program's X windows under XWayland.
+    QProcessEnvironment XWaylandEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), xwayland_);
+        return env;
+    }
+    // The compositor's own window on the X display, which takes the keys.
+    const QString& CompositorWindow() const { return compositorWindow_; }
+
+private:
+    static constexpr const char* kSocket = "pemu-e2e";
+
+    bool StartWindowManager(std::string& why) {
+        QStringList command;
+        if (gWm == "openbox") command = {QStringLiteral("openbox"), QStringLiteral("--sm-disable")};
+        else if (gWm == "xfwm4")
+            command = {QStringLiteral("xfwm4"), QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")};
+        else { why = "unknown window manager " + gWm; return false; }
+        // Settings of its own, in a directory of this run.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), runtime_.filePath(QStringLiteral("cache")));
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(command.takeFirst(), command);
+        if (!process_.waitForStarted(10000)) { why = "could not start " + gWm; return false; }
+        // Running once it owns the screen: the check window EWMH asks for.
+        const bool up = WaitUntil(
+            [&] {
+                if (process_.state() != QProcess::Running) return true;
+                const std::string check = Property(QStringLiteral("root"), "_NET_SUPPORTING_WM_CHECK");
+                return !check.empty();
+            },
+            30s * gSlow);
+        if (process_.state() != QProcess::Running) { why = gWm + " ended at start-up"; return false; }
+        if (!up) { why = gWm + " did not set _NET_SUPPORTING_WM_CHECK within 30 s"; return false; }
+        std::printf("e2e: window manager %s running\n", gWm.c_str());
+        return true;
+    }
+
+    bool StartCompositor(std::string& why) {
+        if (gWayland != "native" && gWayland != "xwayland") { why = "--wayland native or xwayland"; return false; }
+        // Weston 10 names its back ends by file; later ones by name, with
+        // the renderer chosen apart.
+        const std::string version = Tool(QStringLiteral("weston"), {QStringLiteral("--version")}).out;
+        const int major = QString::fromStdString(version).section(QLatin1Char(' '), 1).section(QLatin1Char('.'), 0, 0).toInt();
+        if (major == 0) { why = "weston --version said: " + version; return false; }
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        const QString log = runtime_.filePath(QStringLiteral("weston.log"));
+        QStringList args{QStringLiteral("--no-config"), QStringLiteral("--idle-time=0"),
+                         QStringLiteral("--socket=%1").arg(QString::fromLatin1(kSocket)), QStringLiteral("--log=") + log,
+                         QStringLiteral("--width=%1").arg(screen.width()), QStringLiteral("--height=%1").arg(screen.height())};
+        if (major < 11)
+            args += {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman")};
+        else
+            args += {QStringLiteral("--backend=x11"), QStringLiteral("--renderer=pixman")};
+        if (gWayland == "xwayland") args += QStringLiteral("--xwayland");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(QStringLiteral("weston"), args);
+        if (!process_.waitForStarted(10000)) { why = "could not start weston"; return false; }
+        std::printf("e2e: %s", version.c_str());
+        const auto readLog = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString socket = runtime_.filePath(QString::fromLatin1(kSocket));
+        const bool up = WaitUntil(
+            [&] {
+                if (process_.state() != QProcess::Running) return true;
+                if (!QFile::exists(socket)) return false;
+                if (gWayland == "xwayland") {
+                    const QString text = readLog();
+                    const qsizetype at = text.indexOf(QStringLiteral("xserver listening on display "));
+                    if (at < 0) return false;
+                    xwayland_ = text.mid(at + 30).section(QLatin1Char('\n'), 0, 0).trimmed();
+                }
+                const ToolRun r = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--class"), QStringLiteral("weston")});
+                compositorWindow_ = QString::fromStdString(r.out).section(QLatin1Char('\n'), 0, 0).trimmed();
+                return !compositorWindow_.isEmpty();
+            },
+            30s * gSlow);
+        if (process_.state() != QProcess::Running || !up) {
+            why = "weston did not come up within 30 s; its log:\n" + readLog().toStdString();
+            return false;
+        }
+        std::printf("e2e: weston running in window %s%s\n", qPrintable(compositorWindow_),
+                    xwayland_.isEmpty() ? "" : qPrintable(QStringLiteral(", XWayland on ") + xwayland_));
+        return true;
+    }
+
+    QTemporaryDir runtime_;
+    QProcess process_;
+    QString xwayland_;
+    QString compositorWindow_;
+};
+
+// The frame a window manager put round a window: _NET_FRAME_EXTENTS.
+QMargins FrameExtents(const QString& id) {
+    const std::vector<long> v = Numbers(Property(id, "_NET_FRAME_EXTENTS"));
+    if (v.size() != 4) return {};
+    return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
 }
 
 // ---------------------------------------------------------------------------
@@ -510,7 +696,23 @@ private:
                                   DescribeWindows(VisibleWindowsOf(program_.processId())));
         return true;
     }
+    // The keyboard focus on `w`: handed over where nothing else does it; under
+    // a window manager, which is to focus the window itself, only awaited.
     bool Focus(const std::string& step, const Window& w) {
+        if (!gWm.empty()) {
+            std::string focused;
+            const bool ok = WaitUntil(
+                [&] {
+                    focused = Trimmed(Xdotool({QStringLiteral("getwindowfocus")}).out);
+                    return focused == w.id.toStdString();
+                },
+                10s * gSlow);
+            if (!ok)
+                return Fail(step, gWm + " did not give the keyboard focus to \"" + w.title + "\" (" +
+                                      w.id.toStdString() + ") within 10 s; it is on " + focused);
+            Pause(100ms);
+            return true;
+        }
         const ToolRun r = Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), w.id});
         const std::string focused = Trimmed(Xdotool({QStringLiteral("getwindowfocus")}).out);
         if (!r.finished || r.exitCode != 0 || focused != w.id.toStdString())
@@ -566,8 +768,192 @@ private:
         return true;
     }
 
+    // Waits until `title` is shown where it belongs: centred on the screen
+    // with its frame (once a window manager has framed it), its outer width
+    // `outerWidth` when given.
+    bool WaitForPlace(const std::string& step, const std::string& title, std::optional<int> outerWidth, Window& w) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QMargins frame;
+        QRect outer;
+        const auto placed = [&] {
+            const auto found = FindWindow(title);
+            if (!found) return false;
+            w = *found;
+            frame = gWm.empty() ? QMargins() : FrameExtents(w.id);
+            if (!gWm.empty() && frame.isNull()) return false;  // not framed yet
+            outer = w.geometry.marginsAdded(frame);
+            const int dx = (outer.left() - screen.left()) - (screen.right() - outer.right());
+            const int dy = (outer.top() - screen.top()) - (screen.bottom() - outer.bottom());
+            return std::abs(dx) <= 1 && std::abs(dy) <= 1 && (!outerWidth || outer.width() == *outerWidth);
+        };
+        if (!WaitUntil(placed, 15s * gSlow)) {
+            std::ostringstream s;
+            s << "expected \"" << title << "\" centred with its frame";
+            if (outerWidth) s << ", " << *outerWidth << " px wide with it";
+            s << "; seen: client " << w.geometry.x() << ',' << w.geometry.y() << ' ' << w.geometry.width() << 'x'
+              << w.geometry.height() << ", frame (left, top, right, bottom) " << frame.left() << ", " << frame.top()
+              << ", " << frame.right() << ", " << frame.bottom() << ", outer " << outer.x() << ',' << outer.y()
+              << ' ' << outer.width() << 'x' << outer.height();
+            return Fail(step, s.str());
+        }
+        std::printf("e2e:   \"%s\": client %d,%d %dx%d, frame %d,%d,%d,%d (left, top, right, bottom), outer %d,%d %dx%d\n",
+                    title.c_str(), w.geometry.x(), w.geometry.y(), w.geometry.width(), w.geometry.height(),
+                    frame.left(), frame.top(), frame.right(), frame.bottom(), outer.x(), outer.y(), outer.width(),
+                    outer.height());
+        return true;
+    }
+
+    // What the window asks of the window manager, and what that grants.
+    bool CheckHints(const std::string& step, const Window& w, bool inTaskBar) {
+        const std::vector<long> motif = Numbers(Property(w.id, "_MOTIF_WM_HINTS"));
+        constexpr long kFunctions = 1, kAll = 1, kMinimize = 8, kMaximize = 16;
+        if (motif.size() < 2 || !(motif[0] & kFunctions) || (motif[1] & (kAll | kMinimize | kMaximize)))
+            return Fail(step, "\"" + w.title + "\" does not ask for no minimise and no maximise in _MOTIF_WM_HINTS: " +
+                                  Property(w.id, "_MOTIF_WM_HINTS"));
+        const std::string state = Property(w.id, "_NET_WM_STATE");
+        if ((state.find("_NET_WM_STATE_SKIP_TASKBAR") == std::string::npos) == !inTaskBar)
+            return Fail(step, "\"" + w.title + "\" is " + (inTaskBar ? "kept out of" : "listed in") +
+                                  " the task bar: _NET_WM_STATE = " + state);
+        const std::string allowed = Property(w.id, "_NET_WM_ALLOWED_ACTIONS");
+        std::printf("e2e:   \"%s\": _MOTIF_WM_HINTS %s; %s allows: %s\n", w.title.c_str(),
+                    Property(w.id, "_MOTIF_WM_HINTS").c_str(), gWm.c_str(), allowed.c_str());
+        // A window of fixed size cannot be maximised either.
+        if (!inTaskBar && allowed.find("MAXIMIZE") != std::string::npos)
+            return Fail(step, gWm + " lets the main window be maximised: " + allowed);
+        return true;
+    }
+
+    // Minimises the main window from outside; it must come back by itself.
+    bool MinimiseAndReturn(const std::string& step, const Window& main) {
+        QProcess spy;  // every change of the window's ICCCM state
+        spy.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-id"), main.id, QStringLiteral("WM_STATE")});
+        spy.waitForStarted(5000);
+        const auto spied = [&] { return QString::fromLocal8Bit(spy.readAllStandardOutput()).toStdString(); };
+        std::string seen = (WaitUntil([&] { return spy.bytesAvailable() > 0; }, 5s), spied());
+        Step("minimising the main window (xdotool windowminimize)");
+        Xdotool({QStringLiteral("windowminimize"), main.id});
+        const bool back = WaitUntil(
+            [&] {
+                seen += spied();
+                const std::string now = Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), main.id, QStringLiteral("WM_STATE")}).out;
+                return seen.find("Iconic") != std::string::npos && now.find("Normal") != std::string::npos &&
+                       FindWindow(kMainTitle);
+            },
+            10s * gSlow);
+        spy.kill();
+        spy.waitForFinished(2000);
+        if (seen.find("Iconic") == std::string::npos) {
+            Step("(" + gWm + " did not minimise the window)");
+            return true;
+        }
+        if (!back) return Fail(step, "the main window stayed minimised; its states:\n" + seen);
+        Step("the main window was minimised and came back at once");
+        return true;
+    }
+
+    // Destroys a modal window's X window from outside; the window must end
+    // as its close box would, and the main window must take the focus again.
+    bool DestroyFromOutside(const std::string& step, const std::string& title, const Window& main) {
+        Window w;
+        if (!WaitForWindow(step, title, w)) return false;
+        Step("destroying \"" + title + "\" from outside (xdotool windowclose)");
+        Xdotool({QStringLiteral("windowclose"), w.id});
+        if (!WaitUntil([&] { return !Alive() || !FindWindow(title); }, 10s * gSlow) || !Alive())
+            return Fail(step, "\"" + title + "\" did not end after its window was destroyed");
+        return Focus(step + ": the main window again", main);
+    }
+
+    bool OpenFromMenu(const std::string& step, const QString& key, const Window& main) {
+        if (!Keys(step, {QStringLiteral("alt+f")})) return false;
+        WaitUntil(
+            [&] {
+                for (const Window& w : VisibleWindowsOf(program_.processId()))
+                    if (w.id != main.id) return true;
+                return false;
+            },
+            5s, 100ms);
+        return Keys(step, {key});
+    }
+
+    // Under Wayland: the program as the compositor shows it.
+    bool RunWayland(int32_t totalToday);
+
+    Desktop desktop_;  // outlives the program
     QProcess program_;
 };
+
+// Waits until the screen changes from `before` and then holds still.
+bool WaitForNewPicture(const QImage& before, QImage& now, milliseconds timeout) {
+    QImage last;
+    return WaitUntil(
+        [&] {
+            now = Screenshot();
+            const bool settled = now != before && now == last;
+            last = now;
+            return settled;
+        },
+        timeout, 300ms);
+}
+
+bool Scenario::RunWayland(int32_t totalToday) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Under XWayland the program's windows are X windows there.
+    if (gWayland == "xwayland") {
+        const QProcessEnvironment x = desktop_.XWaylandEnvironment();
+        std::string found;
+        const bool ok = WaitUntil(
+            [&] {
+                found = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                         QStringLiteral("--name"), QString::fromStdString(kMainTitle)}, &x).out;
+                return !Trimmed(found).empty();
+            },
+            20s * gSlow);
+        if (!ok) return Fail("main window under XWayland", "the program opened no X window there");
+        const QString id = QString::fromStdString(Trimmed(found)).section(QLatin1Char('\n'), 0, 0);
+        const std::string state = Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")}, &x).out;
+        const std::string geometry = Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), id}, &x).out;
+        std::printf("e2e:   main window %s is an XWayland window: %s  %s", qPrintable(id), Trimmed(state).c_str(),
+                    geometry.c_str());
+        if (state.find("_NET_WM_STATE_SKIP_TASKBAR") == std::string::npos)
+            return Fail("main window under XWayland", "not kept out of the task bar: " + state);
+    }
+    // The compositor's window takes the keys; inside it, the compositor
+    // focuses each new window itself.
+    const ToolRun r = Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), desktop_.CompositorWindow()});
+    if (r.exitCode != 0) return Fail("focus the compositor", r.err);
+    QImage before = Screenshot(), shot;
+    Step("waiting for the main window on the compositor's screen");
+    if (!WaitForNewPicture(before, shot, 20s * gSlow) && !Alive())
+        return Fail("main window", "the program ended");
+    Pause(500ms);
+    before = Screenshot();
+    Step("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S");
+    if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
+    WaitForNewPicture(before, shot, 5s * gSlow);
+    before = shot;
+    if (!Keys("choose 生年月日の入力", {QStringLiteral("s")})) return false;
+    if (!WaitForNewPicture(before, shot, 20s * gSlow))
+        return Fail("wait for the birth-date dialog", "the screen did not change");
+    Step("typing 1990 / 5 / 12 into the dialog");
+    if (!Keys("dialog: to the year field", {QStringLiteral("Tab"), QStringLiteral("Tab")}) ||
+        !Fill("dialog: year", QStringLiteral("1990")) || !Keys("dialog: to the month field", {QStringLiteral("Tab")}) ||
+        !Fill("dialog: month", QStringLiteral("5")) || !Keys("dialog: to the day field", {QStringLiteral("Tab")}) ||
+        !Fill("dialog: day", QStringLiteral("12")) || !Keys("dialog: Enter (OK)", {QStringLiteral("Return")}))
+        return false;
+    ChartFrame frame;
+    if (!WaitForChart("chart for today after the birth date", totalToday, screen, shot, frame)) return false;
+    Pause(300ms);
+    Save(Screenshot(), QStringLiteral("e2e_wayland.png"));
+    std::printf("e2e:   chart interior found at %d,%d (%d x %d)\n", frame.left, frame.top, frame.width, frame.height);
+    Step("pressing Ctrl+X");
+    if (!Keys("Ctrl+X", {QStringLiteral("ctrl+x")})) return false;
+    if (!program_.waitForFinished(10000 * gSlow))
+        return Fail("exit with Ctrl+X", "the program is still running 10 s after Ctrl+X");
+    if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
+        return Fail("exit with Ctrl+X", "the program ended with exit code " + std::to_string(program_.exitCode()));
+    Step("the program ended with exit code 0");
+    return true;
+}
 
 bool Scenario::Run() {
     const sys_days birth = sys_days{1990y / May / 12};
@@ -585,13 +971,14 @@ bool Scenario::Run() {
     const QRect screenRect = screen->geometry();
 
     // --- start ---------------------------------------------------------------
+    if (std::string why; !desktop_.Start(why)) return Fail("start the desktop", why);
     Step("starting " PROGRAM_PATH);
     QStringList command{QStringLiteral(PROGRAM_PATH)};
     if (const QString wrapper = qEnvironmentVariable("E2E_WRAPPER"); !wrapper.isEmpty())
         command = wrapper.split(QLatin1Char(' '), Qt::SkipEmptyParts) + command;
     program_.setProgram(command.takeFirst());
     program_.setArguments(command);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = desktop_.ProgramEnvironment();
     if (gScale > 1) env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(gScale));
     program_.setProcessEnvironment(env);
     program_.setProcessChannelMode(QProcess::SeparateChannels);
@@ -599,44 +986,47 @@ bool Scenario::Run() {
     if (!program_.waitForStarted(20000 * gSlow))
         return Fail("start the program", "could not start " PROGRAM_PATH ": " + program_.errorString().toStdString());
 
+    if (!gWayland.empty()) return RunWayland(totalToday);
+
     Window main;
     if (!WaitForWindow("wait for the main window", kMainTitle, main)) return false;
     Step("main window " + main.id.toStdString() + " shown");
-    // Give it a moment to settle its size and place on the screen.
-    Pause(300ms);
-    if (auto again = FindWindow(kMainTitle)) main = *again;
-    {
-        const int expectedWidth = screenRect.width() - 1440 / kTwipsPerPixel * gScale;
-        const QRect& g = main.geometry;
-        const int dx = (g.left() - screenRect.left()) - (screenRect.right() - g.right());
-        const int dy = (g.top() - screenRect.top()) - (screenRect.bottom() - g.bottom());
-        if (g.width() != expectedWidth || std::abs(dx) > 1 || std::abs(dy) > 1)
-            return Fail("main window geometry",
-                        "expected " + std::to_string(expectedWidth) + " px wide and centred on the screen; seen:\n" +
-                            DescribeWindows({main}));
-    }
+    if (!WaitForPlace("main window geometry", kMainTitle, screenRect.width() - 1440 / kTwipsPerPixel * gScale, main))
+        return false;
+    if (!gWm.empty() && (!CheckHints("main window hints", main, false) || !MinimiseAndReturn("minimise", main)))
+        return false;
 
     // --- birth date ----------------------------------------------------------
     if (!Focus("focus the main window", main)) return false;
     Step("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S");
-    if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
-    // The menu is a window of its own; press S once it is up.
-    const bool menuUp = WaitUntil(
-        [&] {
-            for (const Window& w : VisibleWindowsOf(program_.processId()))
-                if (w.id != main.id) return true;
-            return false;
-        },
-        5s, 100ms);
-    if (!menuUp) Step("(the menu popup was not seen as a window of its own; pressing S anyway)");
-    if (!Keys("choose 生年月日の入力", {QStringLiteral("s")})) return false;
+    if (!OpenFromMenu("open 生年月日の入力", QStringLiteral("s"), main)) return false;
 
     Window dialog;
     if (!WaitForWindow("wait for the birth-date dialog", kDialogTitle, dialog)) return false;
-    Step("dialog " + dialog.id.toStdString() + " shown; typing 1990 / 5 / 12");
+    Step("dialog " + dialog.id.toStdString() + " shown");
+    if (!gWm.empty() && (!WaitForPlace("dialog geometry", kDialogTitle, std::nullopt, dialog) ||
+                         !CheckHints("dialog hints", dialog, true)))
+        return false;
     if (!Focus("focus the birth-date dialog", dialog)) return false;
     // The focus starts on OK: OK → ｷｬﾝｾﾙ → year.
     if (!Keys("dialog: to the year field", {QStringLiteral("Tab"), QStringLiteral("Tab")})) return false;
+    if (!gWm.empty()) {
+        // A refused year: once the error box is closed, the window manager
+        // gives the dialog the focus back and the keys go to the year again.
+        Step("typing 1899 (refused)");
+        if (!Fill("dialog: year 1899", QStringLiteral("1899")) || !Keys("dialog: Enter", {QStringLiteral("Return")}))
+            return false;
+        Window box;
+        if (!WaitForWindow("wait for the error box", "入力年エラー", box) || !Focus("focus on the error box", box) ||
+            !Keys("close the error box", {QStringLiteral("Return")}))
+            return false;
+        if (!WaitUntil([&] { return !FindWindow("入力年エラー"); }, 10s * gSlow))
+            return Fail("close the error box", "the error box is still open");
+        if (!Focus("the focus back on the dialog", dialog)) return false;
+        Step("typing 1990 / 5 / 12 from the year field");
+    } else {
+        Step("typing 1990 / 5 / 12");
+    }
     if (!Fill("dialog: year", QStringLiteral("1990"))) return false;
     if (!Keys("dialog: to the month field", {QStringLiteral("Tab")})) return false;
     if (!Fill("dialog: month", QStringLiteral("5"))) return false;
@@ -714,6 +1104,26 @@ bool Scenario::Run() {
         }
     }
 
+    // --- windows destroyed from outside -------------------------------------
+    if (!gWm.empty()) {
+        Step("opening ﾌｧｲﾙ(&F) → 操作説明(&T)");
+        if (!OpenFromMenu("open 操作説明", QStringLiteral("t"), main)) return false;
+        Window help;
+        if (!WaitForWindow("wait for the help window", "操作説明", help) ||
+            !WaitForPlace("help window geometry", "操作説明", std::nullopt, help) ||
+            !CheckHints("help window hints", help, true))
+            return false;
+        Save(Screenshot(), QStringLiteral("e2e_help.png"));
+        if (!DestroyFromOutside("destroy the help window", "操作説明", main)) return false;
+        Step("opening the birth-date dialog again");
+        if (!OpenFromMenu("open 生年月日の入力 again", QStringLiteral("s"), main) ||
+            !DestroyFromOutside("destroy the birth-date dialog", kDialogTitle, main))
+            return false;
+        // As its Cancel: the chart is still the one for 2014-03-15.
+        if (!WaitForChart("the chart after the destroyed dialog", total, main.geometry, shot, frame)) return false;
+        Save(shot, QStringLiteral("e2e_after_windowclose.png"));
+    }
+
     // --- exit ----------------------------------------------------------------
     // The focus is still in the day field.
     Step("pressing Ctrl+X in the day field");
@@ -736,8 +1146,14 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--scale")); at >= 0 && at + 1 < args.size())
         gScale = std::max(1, args[at + 1].toInt());
+    if (const qsizetype at = args.indexOf(QStringLiteral("--wm")); at >= 0 && at + 1 < args.size())
+        gWm = args[at + 1].toStdString();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--wayland")); at >= 0 && at + 1 < args.size())
+        gWayland = args[at + 1].toStdString();
     if (!qEnvironmentVariableIsEmpty("E2E_WRAPPER")) gSlow = 8;
-    const std::string name = "birth date, redisplay and exit by keyboard (scale " + std::to_string(gScale) + ")";
+    std::string name = "birth date, redisplay and exit by keyboard (scale " + std::to_string(gScale) + ")";
+    if (!gWm.empty()) name += " under " + gWm;
+    if (!gWayland.empty()) name = "birth date and exit by keyboard under Wayland (" + gWayland + ")";
     std::printf("e2e: [ RUN  ] %s\n", name.c_str());
     bool ok;
     {
