@@ -73,9 +73,10 @@ public:
         switch (e->response_type & 0x7f) {
         case XCB_DESTROY_NOTIFY:
             // Destroyed by someone else: this program unsets the widget's
-            // window before it destroys one itself.
-            if (QWidget* w = WindowOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window))
-                QMetaObject::invokeMethod(w, [w] { w->close(); }, Qt::QueuedConnection);
+            // window before it destroys one itself. Closed at once, so that
+            // the window it blocked is no longer blocked when the window
+            // manager gives that the focus (the next events).
+            if (QWidget* w = WindowOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window)) w->close();
             break;
         case XCB_REPARENT_NOTIFY:  // framed by a window manager that gives no extents
             if (QWidget* w = WindowOf(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window))

@@ -351,9 +351,13 @@ void frmtavo::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (placed_) return;
     placed_ = true;
-    // The width the load set is the outer one: the frame comes off the client.
+    // The width the load set is the outer one: the frame comes off the client,
+    // but never so much that the chart would not fit (a frame thicker than the
+    // margins beside the chart makes the window wider instead).
     CentreWithFrame(this, [this](const QMargins& frame) {
-        client_->setFixedWidth(std::max(Px(outerWidthTwips_) - frame.left() - frame.right(), Px(MinimumClientWidth())));
+        const QRect chart = pictavo_->geometry();
+        const int least = std::max(chart.left() + chart.width() + chart.left(), Px(MinimumClientWidth()));
+        client_->setFixedWidth(std::max(least, Px(outerWidthTwips_) - frame.left() - frame.right()));
         FitToWindow();
         layout()->activate();
     });
