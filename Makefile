@@ -13,7 +13,8 @@ RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n lib
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic
 PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
             at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind \
-            fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core
+            fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
+            x11-utils openbox xfwm4 weston xwayland qt6-wayland
 
 .PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test bench clean
 

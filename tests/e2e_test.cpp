@@ -8,8 +8,17 @@
 // vertices, with the chart the drawing rules give for those dates.
 //
 // Run it under an X server whose screen is 1024 × 768 logical pixels (CTest
-// does so with xvfb-run). No window manager is expected, so keyboard focus is
-// handed to each window explicitly.
+// does so with xvfb-run). With no window manager, keyboard focus is handed to
+// each window explicitly.
+//
+// `--wm openbox` or `--wm xfwm4` starts that window manager on the display
+// first; the window manager then does all the focusing, and the run also
+// checks each window's place and outer width with its frame, the hints, a
+// minimised main window coming back, the focus after an error box, and the
+// help window and the dialog destroyed from outside (xdotool windowclose).
+// `--wayland native` or `--wayland xwayland` starts weston in the display
+// (its keyboard is the display's), with or without XWayland, and runs the
+// program in it the way a Wayland session would: birth date, chart, Ctrl+X.
 //
 // `--scale N` starts the program with QT_SCALE_FACTOR=N on a screen N times
 // as large: the same layout, drawn at device resolution, so every position
@@ -587,7 +596,14 @@ private:
         if (major == 0) { why = "weston --version said: " + version; return false; }
         const QSize screen = QGuiApplication::primaryScreen()->size();
         const QString log = runtime_.filePath(QStringLiteral("weston.log"));
-        QStringList args{QStringLiteral("--no-config"), QStringLiteral("--idle-time=0"),
+        // No animations: a window is there, or gone, when it is drawn so.
+        const QString config = runtime_.filePath(QStringLiteral("weston.ini"));
+        {
+            QFile f(config);
+            if (!f.open(QIODevice::WriteOnly)) { why = "cannot write " + config.toStdString(); return false; }
+            f.write("[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n");
+        }
+        QStringList args{QStringLiteral("--config=") + config, QStringLiteral("--idle-time=0"),
                          QStringLiteral("--socket=%1").arg(QString::fromLatin1(kSocket)), QStringLiteral("--log=") + log,
                          QStringLiteral("--width=%1").arg(screen.width()), QStringLiteral("--height=%1").arg(screen.height())};
         if (major < 11)
@@ -614,9 +630,10 @@ private:
                 if (!QFile::exists(socket)) return false;
                 if (gWayland == "xwayland") {
                     const QString text = readLog();
-                    const qsizetype at = text.indexOf(QStringLiteral("xserver listening on display "));
+                    const QString said = QStringLiteral("xserver listening on display ");
+                    const qsizetype at = text.indexOf(said);
                     if (at < 0) return false;
-                    xwayland_ = text.mid(at + 30).section(QLatin1Char('\n'), 0, 0).trimmed();
+                    xwayland_ = text.mid(at + said.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
                 }
                 const ToolRun r = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                            QStringLiteral("--class"), QStringLiteral("weston")});
@@ -897,25 +914,26 @@ bool WaitForNewPicture(const QImage& before, QImage& now, milliseconds timeout) 
 
 bool Scenario::RunWayland(int32_t totalToday) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    // Under XWayland the program's windows are X windows there.
+    // Under XWayland the program's windows are X windows there. (Weston has
+    // no task bar: its window manager keeps no _NET_WM_STATE hints.)
     if (gWayland == "xwayland") {
         const QProcessEnvironment x = desktop_.XWaylandEnvironment();
         std::string found;
         const bool ok = WaitUntil(
             [&] {
                 found = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                         QStringLiteral("--name"), QString::fromStdString(kMainTitle)}, &x).out;
+                                                         QStringLiteral("--pid"), QString::number(program_.processId())},
+                             &x).out;
                 return !Trimmed(found).empty();
             },
             20s * gSlow);
         if (!ok) return Fail("main window under XWayland", "the program opened no X window there");
         const QString id = QString::fromStdString(Trimmed(found)).section(QLatin1Char('\n'), 0, 0);
         const std::string state = Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")}, &x).out;
-        const std::string geometry = Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), id}, &x).out;
-        std::printf("e2e:   main window %s is an XWayland window: %s  %s", qPrintable(id), Trimmed(state).c_str(),
+        const std::string extents = Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}, &x).out;
+        const std::string geometry = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &x).out;
+        std::printf("e2e:   main window %s is an XWayland window:\n%s%s%s", qPrintable(id), state.c_str(), extents.c_str(),
                     geometry.c_str());
-        if (state.find("_NET_WM_STATE_SKIP_TASKBAR") == std::string::npos)
-            return Fail("main window under XWayland", "not kept out of the task bar: " + state);
     }
     // The compositor's window takes the keys; inside it, the compositor
     // focuses each new window itself.
@@ -942,13 +960,22 @@ bool Scenario::RunWayland(int32_t totalToday) {
         return false;
     ChartFrame frame;
     if (!WaitForChart("chart for today after the birth date", totalToday, screen, shot, frame)) return false;
-    Pause(300ms);
-    Save(Screenshot(), QStringLiteral("e2e_wayland.png"));
+    WaitForNewPicture(QImage(), shot, 10s * gSlow);  // the rest of the screen settled
+    Save(shot, QStringLiteral("e2e_wayland.png"));
     std::printf("e2e:   chart interior found at %d,%d (%d x %d)\n", frame.left, frame.top, frame.width, frame.height);
-    Step("pressing Ctrl+X");
-    if (!Keys("Ctrl+X", {QStringLiteral("ctrl+x")})) return false;
-    if (!program_.waitForFinished(10000 * gSlow))
-        return Fail("exit with Ctrl+X", "the program is still running 10 s after Ctrl+X");
+    // The compositor gives the main window the keyboard back once the
+    // dialog's closing is over, which this test cannot see: a Ctrl+X that
+    // comes too early goes nowhere, and is pressed again.
+    int presses = 0;
+    const bool ended = WaitUntil(
+        [&] {
+            if (!Alive()) return true;
+            Step("pressing Ctrl+X");
+            ++presses;
+            return !Keys("Ctrl+X", {QStringLiteral("ctrl+x")}) || program_.waitForFinished(2000);
+        },
+        20s * gSlow, 0ms);
+    if (!ended || Alive()) return Fail("exit with Ctrl+X", "the program is still running after " + std::to_string(presses) + " times Ctrl+X");
     if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
         return Fail("exit with Ctrl+X", "the program ended with exit code " + std::to_string(program_.exitCode()));
     Step("the program ended with exit code 0");
