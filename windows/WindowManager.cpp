@@ -72,11 +72,13 @@ public:
         const auto* e = static_cast<const xcb_generic_event_t*>(message);
         switch (e->response_type & 0x7f) {
         case XCB_DESTROY_NOTIFY:
-            // Destroyed by someone else: this program unsets the widget's
-            // window before it destroys one itself. Closed at once, so that
-            // the window it blocked is no longer blocked when the window
-            // manager gives that the focus (the next events).
-            if (QWidget* w = WindowOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window)) w->close();
+            // Destroyed by someone else while shown (the toolkit itself
+            // destroys the windows of hidden tooltips and popups, and of the
+            // windows it deletes). Closed at once, so that the window it
+            // blocked is free again when the window manager focuses that
+            // (the events that follow).
+            if (QWidget* w = WindowOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window))
+                if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) w->close();
             break;
         case XCB_REPARENT_NOTIFY:  // framed by a window manager that gives no extents
             if (QWidget* w = WindowOf(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window))
