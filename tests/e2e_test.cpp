@@ -589,11 +589,12 @@ private:
 
     bool StartCompositor(std::string& why) {
         if (gWayland != "native" && gWayland != "xwayland") { why = "--wayland native or xwayland"; return false; }
-        // Weston 10 names its back ends by file; later ones by name, with
-        // the renderer chosen apart.
+        // Weston 10 names its back ends by file and has a pixman switch per
+        // back end; later ones name them shortly and choose the renderer apart.
+        const ToolRun help = Tool(QStringLiteral("weston"), {QStringLiteral("--help")});
         const std::string version = Tool(QStringLiteral("weston"), {QStringLiteral("--version")}).out;
-        const int major = QString::fromStdString(version).section(QLatin1Char(' '), 1).section(QLatin1Char('.'), 0, 0).toInt();
-        if (major == 0) { why = "weston --version said: " + version; return false; }
+        if (help.out.empty() && help.err.empty()) { why = "weston --help said nothing: " + help.err; return false; }
+        const std::string options = help.out + help.err;
         const QSize screen = QGuiApplication::primaryScreen()->size();
         const QString log = runtime_.filePath(QStringLiteral("weston.log"));
         // No animations: a window is there, or gone, when it is drawn so.
@@ -606,10 +607,9 @@ private:
         QStringList args{QStringLiteral("--config=") + config, QStringLiteral("--idle-time=0"),
                          QStringLiteral("--socket=%1").arg(QString::fromLatin1(kSocket)), QStringLiteral("--log=") + log,
                          QStringLiteral("--width=%1").arg(screen.width()), QStringLiteral("--height=%1").arg(screen.height())};
-        if (major < 11)
-            args += {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman")};
-        else
-            args += {QStringLiteral("--backend=x11"), QStringLiteral("--renderer=pixman")};
+        args += QString::fromLatin1(options.find("x11-backend.so") != std::string::npos ? "--backend=x11-backend.so"
+                                                                                    : "--backend=x11");
+        args += QString::fromLatin1(options.find("--renderer") != std::string::npos ? "--renderer=pixman" : "--use-pixman");
         if (gWayland == "xwayland") args += QStringLiteral("--xwayland");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
@@ -939,12 +939,26 @@ bool Scenario::RunWayland(int32_t totalToday) {
     // focuses each new window itself.
     const ToolRun r = Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), desktop_.CompositorWindow()});
     if (r.exitCode != 0) return Fail("focus the compositor", r.err);
-    QImage before = Screenshot(), shot;
+    // The main window is on the screen once its legend is: text in the three
+    // legend colours, which the compositor's own desktop has none of.
+    QImage shot;
+    const auto legendShown = [&] {
+        shot = Screenshot();
+        int pixels[3] = {};
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb c = Rgb(shot, x, y);
+                pixels[0] += c == 0x0000ff;
+                pixels[1] += c == 0xff0000;
+                pixels[2] += c == 0x008000;
+            }
+        return std::min({pixels[0], pixels[1], pixels[2]}) >= 20;
+    };
     Step("waiting for the main window on the compositor's screen");
-    if (!WaitForNewPicture(before, shot, 20s * gSlow) && !Alive())
-        return Fail("main window", "the program ended");
-    Pause(500ms);
-    before = Screenshot();
+    if (!WaitUntil([&] { return !Alive() || legendShown(); }, 20s * gSlow) || !Alive())
+        return Fail("main window", Alive() ? "no main window on the screen within 20 s" : "the program ended");
+    QImage before = shot;
+    WaitForNewPicture(QImage(), before, 5s * gSlow);  // drawn to the end
     Step("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S");
     if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
     WaitForNewPicture(before, shot, 5s * gSlow);
