@@ -9,10 +9,7 @@
 #include "windows/WindowKit.h"
 
 #ifdef BIORHYTHM_HAVE_XCB
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
+#include "windows/X11.h"
 #endif
 
 namespace {
@@ -64,9 +61,6 @@ QWidget* WindowOf(xcb_window_t id) {
 
 class X11Watcher : public QAbstractNativeEventFilter {
 public:
-    explicit X11Watcher(xcb_connection_t* c)
-        : c_(c), extentsCookie_(xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(kExtents)), kExtents)) {}
-
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* e = static_cast<const xcb_generic_event_t*>(message);
@@ -86,7 +80,7 @@ public:
             break;
         case XCB_PROPERTY_NOTIFY: {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-            if (p->atom == FrameExtents())
+            if (p->atom == X11()->atoms[NET_FRAME_EXTENTS])
                 if (QWidget* w = WindowOf(p->window)) PlaceAgainLater(w);
             break;
         }
@@ -95,26 +89,6 @@ public:
         }
         return false;
     }
-
-private:
-    static constexpr const char* kExtents = "_NET_FRAME_EXTENTS";
-
-    // The atom's reply is read when it is first needed, not at start-up.
-    xcb_atom_t FrameExtents() {
-        if (!extentsRead_) {
-            extentsRead_ = true;
-            if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c_, extentsCookie_, nullptr)) {
-                extents_ = r->atom;
-                std::free(r);
-            }
-        }
-        return extents_;
-    }
-
-    xcb_connection_t* c_;
-    xcb_intern_atom_cookie_t extentsCookie_;
-    bool extentsRead_ = false;
-    xcb_atom_t extents_ = XCB_ATOM_NONE;
 };
 
 #endif
@@ -132,10 +106,8 @@ void CentreWithFrame(QWidget* window, std::function<void(const QMargins& frame)>
 
 void WatchNativeWindows() {
 #ifdef BIORHYTHM_HAVE_XCB
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return;
-    static X11Watcher watcher(x11->connection());
+    if (!X11()) return;
+    static X11Watcher watcher;
     qGuiApp->installNativeEventFilter(&watcher);
 #endif
 }

@@ -1,0 +1,17 @@
+// The X11 connection the windows are on, and the atoms they use, interned
+// once for the run and together (one round trip for all of them).
+#pragma once
+
+#ifdef BIORHYTHM_HAVE_XCB
+#include <xcb/xcb.h>
+
+enum X11Atom { NET_WM_STATE, NET_WM_STATE_SKIP_TASKBAR, NET_WM_STATE_SKIP_PAGER, NET_FRAME_EXTENTS, kX11AtomCount };
+
+struct X11Session {
+    xcb_connection_t* connection;
+    xcb_atom_t atoms[kX11AtomCount];  // XCB_ATOM_NONE where the server has none
+};
+
+// The session while the windows are on X11; null on every other platform.
+const X11Session* X11();
+#endif
