@@ -942,17 +942,15 @@ bool Scenario::RunWayland(int32_t totalToday) {
     // The main window is on the screen once its legend is: text in the three
     // legend colours, which the compositor's own desktop has none of.
     QImage shot;
+    const auto colourCount = [](const QImage& img, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += Rgb(img, x, y) == colour;
+        return n;
+    };
     const auto legendShown = [&] {
         shot = Screenshot();
-        int pixels[3] = {};
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x) {
-                const QRgb c = Rgb(shot, x, y);
-                pixels[0] += c == 0x0000ff;
-                pixels[1] += c == 0xff0000;
-                pixels[2] += c == 0x008000;
-            }
-        return std::min({pixels[0], pixels[1], pixels[2]}) >= 20;
+        return std::min({colourCount(shot, 0x0000ff), colourCount(shot, 0xff0000), colourCount(shot, 0x008000)}) >= 20;
     };
     Step("waiting for the main window on the compositor's screen");
     if (!WaitUntil([&] { return !Alive() || legendShown(); }, 20s * gSlow) || !Alive())
@@ -964,8 +962,12 @@ bool Scenario::RunWayland(int32_t totalToday) {
     WaitForNewPicture(before, shot, 5s * gSlow);
     before = shot;
     if (!Keys("choose 生年月日の入力", {QStringLiteral("s")})) return false;
-    if (!WaitForNewPicture(before, shot, 20s * gSlow))
-        return Fail("wait for the birth-date dialog", "the screen did not change");
+    // The dialog is up once its blue prompt is, beside the legend's blue.
+    const int blueBefore = colourCount(before, 0x0000ff);
+    if (!WaitUntil([&] { return !Alive() || colourCount(Screenshot(), 0x0000ff) > blueBefore + 100; }, 20s * gSlow) ||
+        !Alive())
+        return Fail("wait for the birth-date dialog", "no dialog on the screen within 20 s");
+    WaitForNewPicture(QImage(), shot, 5s * gSlow);  // drawn to the end
     Step("typing 1990 / 5 / 12 into the dialog");
     if (!Keys("dialog: to the year field", {QStringLiteral("Tab"), QStringLiteral("Tab")}) ||
         !Fill("dialog: year", QStringLiteral("1990")) || !Keys("dialog: to the month field", {QStringLiteral("Tab")}) ||
