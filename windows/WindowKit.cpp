@@ -58,14 +58,17 @@ void ShowErrorBox(QWidget* parent, const QString& message, const QString& title)
     box.exec();
 }
 
-void CentreOnScreen(QWidget* window) {
+void CentreOnScreen(QWidget* window, const QMargins& frame) {
     const QScreen* screen = window->screen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    // A window larger than the screen keeps its title bar on it.
-    window->move(std::max(area.x(), area.x() + (area.width() - frame.width()) / 2),
-                 std::max(area.y(), area.y() + (area.height() - frame.height()) / 2));
+    const QSize outer = window->size().grownBy(frame);
+    // Placed by its client area: the widget's own idea of its frame can lag
+    // behind the window manager's. A window larger than the screen keeps its
+    // title bar on it.
+    const QPoint client(std::max(area.x(), area.x() + (area.width() - outer.width()) / 2) + frame.left(),
+                        std::max(area.y(), area.y() + (area.height() - outer.height()) / 2) + frame.top());
+    window->setGeometry(QRect(client, window->size()));
 }
 
 // The icons are XPM images compiled into the program: read by the toolkit's

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -72,8 +73,9 @@ void NameFieldByLabel(QLabel* label, QComboBox* field);
 // Shows a modal error box: error icon, one OK button, the message and title.
 void ShowErrorBox(QWidget* parent, const QString& message, const QString& title);
 
-// Moves a top-level window so that its frame is centred on its screen.
-void CentreOnScreen(QWidget* window);
+// Moves a top-level window so that it is centred on its screen with a frame
+// of `frame` round it.
+void CentreOnScreen(QWidget* window, const QMargins& frame);
 
 // The windows that have an icon of their own.
 enum class WindowIconOf { frmtavo, frmtavoin };

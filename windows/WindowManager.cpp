@@ -31,7 +31,7 @@ QMargins FrameOf(const QWidget* window) {
 
 void Place(QWidget* window, Placement& p) {
     if (p.fit) p.fit(p.frame);
-    CentreOnScreen(window);
+    CentreOnScreen(window, p.frame);
 }
 
 // Runs once the toolkit has taken in the event that may have changed the
