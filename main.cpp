@@ -53,5 +53,14 @@ int main(int argc, char** argv) {
         main = std::make_unique<frmtavo>(m);
         main->show();
     });
-    return app.exec();
+    const int code = app.exec();
+    // Qt's Wayland plugin (6.4) can hang for ever tearing its connection
+    // down: its event thread waits for a read that never comes. Nothing is
+    // kept between runs, so on Wayland the program leaves without that.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        main.reset();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
