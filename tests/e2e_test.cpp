@@ -914,10 +914,25 @@ bool WaitForNewPicture(const QImage& before, QImage& now, milliseconds timeout) 
 
 bool Scenario::RunWayland(int32_t totalToday) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QProcessEnvironment x = desktop_.XWaylandEnvironment();
+    QString mainId;  // the main window's X window under XWayland
+    // Under XWayland, keys are sent once the compositor has given the main
+    // window the focus; natively that comes with the window's first frame.
+    const auto mainFocused = [&](const std::string& step) {
+        if (mainId.isEmpty()) return true;
+        std::string focused;
+        if (WaitUntil(
+                [&] {
+                    focused = Trimmed(Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &x).out);
+                    return focused == mainId.toStdString();
+                },
+                10s * gSlow))
+            return true;
+        return Fail(step, "the main window did not get the keyboard focus within 10 s; it is on " + focused);
+    };
     // Under XWayland the program's windows are X windows there. (Weston has
     // no task bar: its window manager keeps no _NET_WM_STATE hints.)
     if (gWayland == "xwayland") {
-        const QProcessEnvironment x = desktop_.XWaylandEnvironment();
         std::string found;
         const bool ok = WaitUntil(
             [&] {
@@ -929,6 +944,7 @@ bool Scenario::RunWayland(int32_t totalToday) {
             20s * gSlow);
         if (!ok) return Fail("main window under XWayland", "the program opened no X window there");
         const QString id = QString::fromStdString(Trimmed(found)).section(QLatin1Char('\n'), 0, 0);
+        mainId = id;
         const std::string state = Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")}, &x).out;
         const std::string extents = Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}, &x).out;
         const std::string geometry = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &x).out;
@@ -958,7 +974,7 @@ bool Scenario::RunWayland(int32_t totalToday) {
     QImage before = shot;
     WaitForNewPicture(QImage(), before, 5s * gSlow);  // drawn to the end
     Step("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S");
-    if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
+    if (!mainFocused("focus on the main window") || !Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
     WaitForNewPicture(before, shot, 5s * gSlow);
     before = shot;
     if (!Keys("choose 生年月日の入力", {QStringLiteral("s")})) return false;
@@ -980,8 +996,9 @@ bool Scenario::RunWayland(int32_t totalToday) {
     Save(shot, QStringLiteral("e2e_wayland.png"));
     std::printf("e2e:   chart interior found at %d,%d (%d x %d)\n", frame.left, frame.top, frame.width, frame.height);
     // The compositor gives the main window the keyboard back once the
-    // dialog's closing is over, which this test cannot see: a Ctrl+X that
-    // comes too early goes nowhere, and is pressed again.
+    // dialog's closing is over, which natively this test cannot see: a
+    // Ctrl+X that comes too early goes nowhere, and is pressed again.
+    if (!mainFocused("focus back on the main window")) return false;
     int presses = 0;
     const bool ended = WaitUntil(
         [&] {
