@@ -4,6 +4,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "chart/surface/Typography.h"
 #include "startup/Module1.h"
@@ -13,15 +14,34 @@
 
 namespace {
 
-// While the toolkit opens the display: a failure it would abort on ends the
-// program with a message and exit code 2 instead.
+// While the toolkit opens the display its messages are held back: when it
+// cannot open one after all (an X server that refuses this program, one over
+// the network that does not answer), the program's own line is all that is
+// said, with exit code 2 instead of the toolkit's abort.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
 QtMessageHandler gToolkitHandler = nullptr;
+std::vector<HeldMessage> gHeld;
+
 void OpeningDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "%s\n", DisplayFailedMessage().c_str());
         std::_Exit(2);
     }
-    gToolkitHandler(type, context, text);
+    gHeld.push_back({type, context.file, context.function, context.category, context.line, text});
+}
+
+// The display is open: what was held back is said after all.
+void DisplayOpened() {
+    qInstallMessageHandler(gToolkitHandler);
+    for (const HeldMessage& m : gHeld)
+        gToolkitHandler(m.type, QMessageLogContext(m.file.constData(), m.line, m.function.constData(), m.category.constData()),
+                        m.text);
+    gHeld.clear();
 }
 
 }  // namespace
@@ -33,7 +53,7 @@ int main(int argc, char** argv) {
     }
     gToolkitHandler = qInstallMessageHandler(OpeningDisplay);
     QApplication app(argc, argv);
-    qInstallMessageHandler(gToolkitHandler);
+    DisplayOpened();
     WatchNativeWindows();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));

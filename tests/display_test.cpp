@@ -42,14 +42,14 @@ void LeaveDeadSocket(const QString& path) {
     close(fd);
 }
 
+enum class X { Unset, Local, Network };
+
 struct Case {
     const char* name;
-    bool display;      // DISPLAY names a display with no server
-    bool wayland;      // WAYLAND_DISPLAY names a socket nothing listens on
+    X display;             // DISPLAY names a display with no server, here or over TCP
+    bool wayland;          // WAYLAND_DISPLAY names a socket nothing listens on
     const char* platform;  // QT_QPA_PLATFORM, or empty
     const char* says;      // what the line must contain
-    bool alone = true;     // nothing else on standard error (the toolkit may
-                           // explain first why it found no platform)
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -64,8 +64,8 @@ TEST_P(NoDisplay, OneLineAndExitCode2) {
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(var));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    const QString x = FreeXDisplay();
-    if (c.display) env.insert(QStringLiteral("DISPLAY"), x);
+    const QString x = (c.display == X::Network ? QStringLiteral("127.0.0.1") : QString()) + FreeXDisplay();
+    if (c.display != X::Unset) env.insert(QStringLiteral("DISPLAY"), x);
     if (c.wayland) {
         LeaveDeadSocket(runtime.filePath(QStringLiteral("wayland-gone")));
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-gone"));
@@ -87,14 +87,12 @@ TEST_P(NoDisplay, OneLineAndExitCode2) {
     EXPECT_EQ(program.exitCode(), 2);
     ASSERT_TRUE(err.endsWith(QLatin1Char('\n')));
     const QStringList lines = err.chopped(1).split(QLatin1Char('\n'));
-    if (c.alone) {
-        EXPECT_EQ(lines.size(), 1) << "one line";
-    }
+    EXPECT_EQ(lines.size(), 1) << "one line";
     const QString& line = lines.back();
     EXPECT_TRUE(line.startsWith(QStringLiteral("pemu-biorhythm: ")));
     EXPECT_TRUE(line.contains(QString::fromUtf8(c.says))) << "expected it to say " << c.says;
     EXPECT_FALSE(err.contains(QStringLiteral("Reinstalling"))) << "the toolkit's misleading hint";
-    if (c.display) {
+    if (c.display != X::Unset) {
         EXPECT_TRUE(line.contains(QStringLiteral("DISPLAY=") + x)) << "it names the display";
     }
     if (c.wayland) {
@@ -104,15 +102,16 @@ TEST_P(NoDisplay, OneLineAndExitCode2) {
 }
 
 const Case kCases[] = {
-    {"NothingSet", false, false, "", "DISPLAY も WAYLAND_DISPLAY も未設定です"},
-    {"XWithNoServer", true, false, "", "画面に接続できません"},
-    {"WaylandWithNoCompositor", false, true, "", "画面に接続できません"},
-    {"BothWithNothingBehind", true, true, "", "画面に接続できません"},
-    {"XChosenWithNoServer", true, false, "xcb", "画面に接続できません"},
-    {"WaylandChosenWithNoCompositor", false, true, "wayland", "画面に接続できません"},
-    {"WaylandChosenWithOnlyDisplaySet", true, false, "wayland", "画面に接続できません"},
-    {"XChosenWithNothingSet", false, false, "xcb", "QT_QPA_PLATFORM=xcb の画面が設定されていません"},
-    {"UnknownPlatform", false, false, "no-such-platform", "画面を開けませんでした", false},
+    {"NothingSet", X::Unset, false, "", "DISPLAY も WAYLAND_DISPLAY も未設定です"},
+    {"XWithNoServer", X::Local, false, "", "画面に接続できません"},
+    {"XOverTheNetworkWithNoServer", X::Network, false, "", "画面を開けませんでした"},
+    {"WaylandWithNoCompositor", X::Unset, true, "", "画面に接続できません"},
+    {"BothWithNothingBehind", X::Local, true, "", "画面に接続できません"},
+    {"XChosenWithNoServer", X::Local, false, "xcb", "画面に接続できません"},
+    {"WaylandChosenWithNoCompositor", X::Unset, true, "wayland", "画面に接続できません"},
+    {"WaylandChosenWithOnlyDisplaySet", X::Local, false, "wayland", "画面に接続できません"},
+    {"XChosenWithNothingSet", X::Unset, false, "xcb", "QT_QPA_PLATFORM=xcb の画面が設定されていません"},
+    {"UnknownPlatform", X::Unset, false, "no-such-platform", "画面を開けませんでした"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, NoDisplay, testing::ValuesIn(kCases),

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,14 +26,36 @@ std::string Env(const char* name) {
     return v ? v : "";
 }
 
-// Whether the X server named by DISPLAY accepts this program (socket and
-// authorisation both).
+// Whether something listens on the local socket at `path` (in the abstract
+// namespace when `abstract`).
+bool Listens(const std::string& path, bool abstract) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with a NUL
+    if (offset + path.size() >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path + offset, path.c_str(), path.size() + 1);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), length) == 0;
+    close(fd);
+    return ok;
+}
+
+// Whether an X server listens where DISPLAY says. Only a local display is
+// tried (its socket, which costs next to nothing at start-up); one over the
+// network, and the authorisation, are left to the toolkit, whose failure
+// main() turns into the same message.
 bool XAnswers() {
 #ifdef BIORHYTHM_HAVE_XCB
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const bool ok = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
-    return ok;
+    char* host = nullptr;
+    int display = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, nullptr)) return false;
+    const std::string h = host ? host : "";
+    std::free(host);
+    if (!h.empty() && h != "unix") return true;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
+    return Listens(path, false) || Listens(path, true);
 #else
     return true;  // cannot tell without xcb: let the toolkit try
 #endif
@@ -45,16 +68,7 @@ bool WaylandAnswers() {
     const std::string name = Env("WAYLAND_DISPLAY");
     const std::string runtime = Env("XDG_RUNTIME_DIR");
     if (name.empty() || (name.front() != '/' && runtime.empty())) return false;
-    const std::string path = name.front() == '/' ? name : runtime + '/' + name;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path) return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
-    close(fd);
-    return ok;
+    return Listens(name.front() == '/' ? name : runtime + '/' + name, false);
 }
 
 // Whether Qt's Wayland platform plugin is installed.
