@@ -104,14 +104,14 @@ TEST_P(NoDisplay, OneLineAndExitCode2) {
 const Case kCases[] = {
     {"NothingSet", X::Unset, false, "", "DISPLAY も WAYLAND_DISPLAY も未設定です"},
     {"XWithNoServer", X::Local, false, "", "画面に接続できません"},
-    {"XOverTheNetworkWithNoServer", X::Network, false, "", "画面を開けませんでした"},
+    {"XOverTheNetworkWithNoServer", X::Network, false, "", "画面に接続できません"},
     {"WaylandWithNoCompositor", X::Unset, true, "", "画面に接続できません"},
     {"BothWithNothingBehind", X::Local, true, "", "画面に接続できません"},
     {"XChosenWithNoServer", X::Local, false, "xcb", "画面に接続できません"},
     {"WaylandChosenWithNoCompositor", X::Unset, true, "wayland", "画面に接続できません"},
     {"WaylandChosenWithOnlyDisplaySet", X::Local, false, "wayland", "画面に接続できません"},
     {"XChosenWithNothingSet", X::Unset, false, "xcb", "QT_QPA_PLATFORM=xcb の画面が設定されていません"},
-    {"UnknownPlatform", X::Unset, false, "no-such-platform", "画面を開けませんでした"},
+    {"UnknownPlatform", X::Unset, false, "no-such-platform", "QT_QPA_PLATFORM=no-such-platform の画面を開けませんでした"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, NoDisplay, testing::ValuesIn(kCases),

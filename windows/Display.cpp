@@ -138,6 +138,10 @@ std::optional<std::string> ChooseDisplay() {
 }
 
 std::string DisplayFailedMessage() {
-    return std::string(kProgram) + "画面を開けませんでした（" +
-           (NamedDisplays().empty() ? "QT_QPA_PLATFORM=" + Env("QT_QPA_PLATFORM") : NamedDisplays()) + "）。";
+    // The display platforms failed on the display: the same line as when it
+    // does not answer at all. Any other platform failed by itself.
+    const QString chosen = QString::fromStdString(Env("QT_QPA_PLATFORM"));
+    const bool display = chosen.isEmpty() || chosen.startsWith(QLatin1String("xcb")) || chosen.startsWith(QLatin1String("wayland"));
+    if (display && !NamedDisplays().empty()) return Unreachable();
+    return std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen.toStdString() + " の画面を開けませんでした。";
 }

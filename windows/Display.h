@@ -12,5 +12,6 @@
 // reached (or none is named).
 std::optional<std::string> ChooseDisplay();
 
-// The line for a display the toolkit itself could not open after all.
+// The line for a display the toolkit itself could not open after all (the
+// same as for one that does not answer).
 std::string DisplayFailedMessage();
