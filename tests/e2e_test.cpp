@@ -840,6 +840,18 @@ private:
         return true;
     }
 
+    // Closes the error box `title` with Enter once the window manager has
+    // focused it; the window manager must then give `owner` the focus back.
+    bool CloseErrorBox(const std::string& title, const Window& owner) {
+        Window box;
+        if (!WaitForWindow("wait for the error box " + title, title, box) || !Focus("focus on the error box", box) ||
+            !Keys("close the error box", {QStringLiteral("Return")}))
+            return false;
+        if (!WaitUntil([&] { return !FindWindow(title); }, 10s * gSlow))
+            return Fail("close the error box", "the error box " + title + " is still open");
+        return Focus("the focus back on \"" + owner.title + "\"", owner);
+    }
+
     // Minimises the main window from outside; it must come back by itself.
     bool MinimiseAndReturn(const std::string& step, const Window& main) {
         QProcess spy;  // every change of the window's ICCCM state
@@ -974,8 +986,26 @@ bool Scenario::RunWayland(int32_t totalToday) {
     QImage before = shot;
     WaitForNewPicture(QImage(), before, 5s * gSlow);  // drawn to the end
     Step("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S");
-    if (!mainFocused("focus on the main window") || !Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
-    WaitForNewPicture(before, shot, 5s * gSlow);
+    if (!mainFocused("focus on the main window")) return false;
+    if (mainId.isEmpty()) {
+        if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
+        WaitForNewPicture(before, shot, 5s * gSlow);
+    } else {
+        // Under XWayland the menu is an X window of its own. The first keys
+        // can still come before the compositor's keyboard has reached the
+        // X server: Alt+F again while no menu has come up.
+        const auto menuUp = [&] {
+            const std::string ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                     QStringLiteral("--pid"), QString::number(program_.processId())},
+                                         &x).out;
+            return QString::fromStdString(ids).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() > 1;
+        };
+        const bool opened = WaitUntil([&] { return !Keys("open the file menu", {QStringLiteral("alt+f")}) ||
+                                                   WaitUntil(menuUp, 3s * gSlow); },
+                                      20s * gSlow, 0ms);
+        if (!opened || !menuUp()) return Fail("open the file menu", "no menu came up for Alt+F");
+        WaitForNewPicture(QImage(), shot, 5s * gSlow);
+    }
     before = shot;
     if (!Keys("choose 生年月日の入力", {QStringLiteral("s")})) return false;
     // The dialog is up once its blue prompt is, beside the legend's blue.
@@ -1076,13 +1106,7 @@ bool Scenario::Run() {
         Step("typing 1899 (refused)");
         if (!Fill("dialog: year 1899", QStringLiteral("1899")) || !Keys("dialog: Enter", {QStringLiteral("Return")}))
             return false;
-        Window box;
-        if (!WaitForWindow("wait for the error box", "入力年エラー", box) || !Focus("focus on the error box", box) ||
-            !Keys("close the error box", {QStringLiteral("Return")}))
-            return false;
-        if (!WaitUntil([&] { return !FindWindow("入力年エラー"); }, 10s * gSlow))
-            return Fail("close the error box", "the error box is still open");
-        if (!Focus("the focus back on the dialog", dialog)) return false;
+        if (!CloseErrorBox("入力年エラー", dialog)) return false;
         Step("typing 1990 / 5 / 12 from the year field");
     } else {
         Step("typing 1990 / 5 / 12");
@@ -1117,6 +1141,13 @@ bool Scenario::Run() {
     if (!Keys("main: chart → year field", {QStringLiteral("Tab")})) return false;
     if (!Fill("main: year", QStringLiteral("2014"))) return false;
     if (!Keys("main: to the month field", {QStringLiteral("Tab")})) return false;
+    if (!gWm.empty()) {
+        // A refused month: the keys go to the month field again afterwards.
+        Step("typing month 13 (refused)");
+        if (!Fill("main: month 13", QStringLiteral("13")) || !Keys("main: Enter", {QStringLiteral("Return")}) ||
+            !CloseErrorBox("指定エラー", main))
+            return false;
+    }
     if (!Fill("main: month", QStringLiteral("3"))) return false;
     if (!Keys("main: to the day field", {QStringLiteral("Tab")})) return false;
     if (!Fill("main: day", QStringLiteral("15"))) return false;
