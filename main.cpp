@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
     if (!HaveJapaneseFont())
-        std::fputs("pemu-biorhythm: no Japanese font is installed, so Japanese text shows as boxes "
-                   "(install fonts-ipafont-gothic or fonts-noto-cjk).\n",
+        std::fputs("pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
+                   "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。\n",
                    stderr);
     // The toolkit's own texts (context menus, standard buttons) in Japanese.
     QTranslator toolkitTexts;

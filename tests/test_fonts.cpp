@@ -105,7 +105,8 @@ TEST(Fonts, WithoutAJapaneseFontTheProgramSaysSoOnceAndRuns) {
     program.waitForFinished(10000);
     EXPECT_TRUE(running) << "the program ended: " << err.toStdString();
     ASSERT_EQ(ours().size(), 1) << err.toStdString();
-    EXPECT_TRUE(ours()[0].contains("no Japanese font")) << ours()[0].toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ours()[0]).contains(QStringLiteral("日本語のフォントが見つからない")))
+        << ours()[0].toStdString();
 }
 
 }  // namespace
