@@ -54,10 +54,8 @@ Form1::Form1() : QDialog(nullptr) {
     setWindowTitle(QStringLiteral("操作説明"));
     SetDialogFrame(this);
     setWindowModality(Qt::ApplicationModal);
-    resize(Px(kWidth), Px(kHeight));
 
-    label_ = MakeControl<QLabel>(this, "Label1", {240, 240, 5055, 3615});
-    auto* label = label_;
+    auto* label = label_ = MakeControl<QLabel>(this, "Label1", {240, 240, 5055, 3615});
     label->setText(HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     label->setAlignment(Qt::AlignLeft);
     label->setAutoFillBackground(true);
@@ -68,8 +66,7 @@ Form1::Form1() : QDialog(nullptr) {
     label->setAccessibleName(QStringLiteral("操作説明"));
     label->setAccessibleDescription(label->text());
 
-    close_ = MakeControl<QPushButton>(this, "Command1", {1920, 4080, 1455, 495}, QStringLiteral("閉じる"));
-    auto* close = close_;
+    auto* close = close_ = MakeControl<QPushButton>(this, "Command1", {1920, 4080, 1455, 495}, QStringLiteral("閉じる"));
     close->setAccessibleName(QStringLiteral("閉じる"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     close->setFocus();

@@ -4,5 +4,6 @@
 class QWidget;
 
 // Asks the window manager not to list the window in the task bar (and the
-// pager). Does nothing on platforms without such a hint.
+// pager); called before the window is first shown. Does nothing on platforms
+// without such a hint.
 void KeepOutOfTaskBar(QWidget* window);

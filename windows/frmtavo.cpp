@@ -359,7 +359,6 @@ void frmtavo::showEvent(QShowEvent* e) {
         const int least = std::max(chart.left() + chart.width() + chart.left(), Px(MinimumClientWidth()));
         client_->setFixedWidth(std::max(least, Px(outerWidthTwips_) - frame.left() - frame.right()));
         FitToWindow();
-        layout()->activate();
     });
 }
 
