@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "windows/Theme.h"
 #include "windows/WindowKit.h"
 #include "windows/WindowManager.h"
 
@@ -52,16 +53,14 @@ QString Form1::HelpText() {
 Form1::Form1() : QDialog(nullptr) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("操作説明"));
+    setWindowIcon(WindowIcon(WindowIconOf::frmtavo));
     SetDialogFrame(this);
     setWindowModality(Qt::ApplicationModal);
 
     auto* label = label_ = MakeControl<QLabel>(this, "Label1", {240, 240, 5055, 3615});
     label->setText(HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     label->setAlignment(Qt::AlignLeft);
-    label->setAutoFillBackground(true);
-    QPalette white = label->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    label->setPalette(white);
+    KeepReadableOnWhite(label);
     // Screen readers get the text as the description of a label named for it.
     label->setAccessibleName(QStringLiteral("操作説明"));
     label->setAccessibleDescription(label->text());

@@ -23,6 +23,7 @@
 #include "windows/PictureBox.h"
 #include "windows/SentenceLabel.h"
 #include "windows/TaskBar.h"
+#include "windows/Theme.h"
 #include "windows/WindowKit.h"
 #include "windows/WindowManager.h"
 #include "windows/frmtavoin.h"
@@ -80,11 +81,9 @@ void frmtavo::MakeControls() {
     lblcom1_ = MakeLabel(client_, "lblcom1", QStringLiteral("----- : 身体"), {240, 3000, 1800, 375}, Qt::AlignHCenter, bold);
     lblcom2_ = MakeLabel(client_, "lblcom2", QStringLiteral("----- : 感情"), {2760, 3000, 1800, 375}, Qt::AlignHCenter, bold);
     lblcom3_ = MakeLabel(client_, "lblcom3", QStringLiteral("----- : 知性"), {5280, 3000, 1800, 375}, Qt::AlignHCenter, bold);
-    SetTextColour(lblcom1_, QColor(0, 0, 255));
-    SetTextColour(lblcom2_, QColor(255, 0, 0));
-    SetTextColour(lblcom3_, QColor(0, 128, 0));
+    KeepLegendReadable({lblcom1_, lblcom2_, lblcom3_}, {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0)});
     lbltotal_ = MakeLabel<SentenceLabel>(client_, "lbltotal", QString(), {1800, 2040, 6000, 375}, Qt::AlignHCenter,
-                                         font());
+                                         SentenceFont(font()));
     for (QLabel* l : std::initializer_list<QLabel*>{lblcom1_, lblcom2_, lblcom3_, lbltotal_}) {
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setLineWidth(1);

@@ -6,6 +6,7 @@
 
 #include "windows/rules/Checks.h"
 #include "windows/DateCombo.h"
+#include "windows/Theme.h"
 #include "windows/WindowKit.h"
 #include "windows/WindowManager.h"
 #include "windows/frmtavo.h"
@@ -54,7 +55,7 @@ void frmtavoin::MakeControls() {
     lblhi_ = MakeLabel(this, "lblhi", QStringLiteral("日"), {3120, 840, 495, 255}, Qt::AlignHCenter, smallBold);
     QLabel* prompt = MakeLabel(this, "lblbarth", QStringLiteral("誕生日を西暦で入力して下さい。"), {225, 240, 3765, 255},
                                Qt::AlignHCenter, MakeFont(ProgramFont::PGothic, 11.25, true));
-    SetTextColour(prompt, QColor(0, 0, 255));
+    KeepTextReadable(prompt, QColor(0, 0, 255));
 
     Combo1_ = MakeControl<DateCombo>(this, "Combo1", {480, 1080, 1095, 300});
     Combo2_ = MakeControl<DateCombo>(this, "Combo2", {1680, 1080, 1095, 300});
