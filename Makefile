@@ -2,6 +2,7 @@
 # make test  - install what is missing, build, run the whole test suite
 # make check - build and run the CTest suite only (the quick loop)
 # make bench - build and run the benchmarks
+# make deb   - build the .deb (BUILD/pemu-biorhythm_*.deb) with Debian's build flags
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -14,9 +15,9 @@ RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n lib
 PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
             at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind \
             fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
-            x11-utils openbox xfwm4 weston xwayland
+            x11-utils openbox xfwm4 weston xwayland qt6-gtk-platformtheme xclip imagemagick
 
-.PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test bench clean
+.PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test deb bench clean
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -73,6 +74,9 @@ fuzz: deps
 # a clean root of this machine's Debian release (never on this machine).
 package-test: deps build
 	bash packaging/test-deb.sh $(BUILD)
+
+deb: deps build
+	bash packaging/test-deb.sh --build-only $(BUILD)
 
 bench: deps build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
