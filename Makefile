@@ -10,12 +10,13 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages, by names that Debian 12 and 13 both have: what building
 # and running the program needs, then what the tests need besides.
-RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
+RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
 PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
             at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind \
             fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
-            x11-utils openbox xfwm4 weston xwayland qt6-gtk-platformtheme xclip imagemagick
+            x11-utils openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
+            qt6-gtk-platformtheme xclip imagemagick
 
 .PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test deb bench clean
 

@@ -70,7 +70,7 @@ void frmtavo::MakeControls() {
     setCentralWidget(client_);
     const QFont bold = MakeFont(ProgramFont::PGothic, 11.25, true);
 
-    pictavo_ = MakeControl<PictureBox>(client_, "pictavo", {120, 240, 1335, 2535});
+    pictavo_ = MakeControl<PictureBox>(client_, "pictavo", {120, 240, 1335, kChartHeightTwips});
     pictavo_->SetOuterSize(pictavo_->size());
 
     Label1_ = MakeLabel(client_, "Label1", QStringLiteral("現在日："), {240, 3600, 975, 255}, Qt::AlignLeft, bold);
