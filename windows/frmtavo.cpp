@@ -18,6 +18,7 @@
 #include "windows/rules/Checks.h"
 #include "windows/rules/Load.h"
 #include "windows/Accessibility.h"
+#include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
 #include "windows/PictureBox.h"
@@ -142,6 +143,7 @@ void frmtavo::BuildMenu() {
     mnu_end_->setObjectName(QStringLiteral("mnu_end"));
     mnu_end_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     mnu_end_->setShortcutContext(Qt::WindowShortcut);
+    chartActions_ = new ChartActions(this, m_, [this] { return pictavo_->size(); }, file, mnu_end_, mnu_setu_);
     // F10 opens the menu, as on other desktops.
     auto* menuKey = new QAction(this);
     menuKey->setObjectName(QStringLiteral("menuKey"));
@@ -273,6 +275,7 @@ clsTavo& frmtavo::Tavo() {
 void frmtavo::Redraw() {
     Tavo().HYOJI();
     pictavo_->update();
+    chartActions_->ChartDrawn();
     DescribeChart();
 }
 

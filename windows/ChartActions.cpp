@@ -1,0 +1,156 @@
+#include "windows/ChartActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "chart/surface/ChartPicture.h"
+#include "windows/WindowKit.h"
+
+namespace {
+
+// The formats the save dialog offers, with the file name's extension each asks for.
+struct Offered {
+    const char* filter;
+    const char* suffix;
+};
+constexpr Offered kFormats[] = {
+    {"PNG 画像 (*.png)", "png"},
+    {"SVG 画像 (*.svg)", "svg"},
+    {"PDF 文書 (*.pdf)", "pdf"},
+};
+
+QAction* MakeAction(QWidget* window, const char* name, const QString& text, const QKeySequence& key) {
+    auto* action = new QAction(text, window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(false);
+    return action;
+}
+
+// The print dialog's tab that shows the page as it will print.
+class PreviewTab : public QWidget {
+public:
+    PreviewTab(QPrinter* printer, std::function<void(QPrinter*)> paint) {
+        setWindowTitle(QStringLiteral("プレビュー"));
+        setObjectName(QStringLiteral("printPreview"));
+        auto* layout = new QVBoxLayout(this);
+        preview_ = new QPrintPreviewWidget(printer, this);
+        preview_->setObjectName(QStringLiteral("printPreviewWidget"));
+        preview_->setMinimumSize(320, 240);
+        QObject::connect(preview_, &QPrintPreviewWidget::paintRequested, this, [paint](QPrinter* p) { paint(p); });
+        layout->addWidget(preview_);
+    }
+
+protected:
+    // Drawn again as the tab comes up, with the paper and orientation chosen meanwhile.
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        preview_->updatePreview();
+        preview_->fitToWidth();
+    }
+
+private:
+    QPrintPreviewWidget* preview_;
+};
+
+}  // namespace
+
+ChartActions::ChartActions(QWidget* window, Module1& m, std::function<QSize()> chartBox, QMenu* file, QAction* before,
+                           QAction* help)
+    : QObject(window), window_(window), m_(m), chartBox_(std::move(chartBox)) {
+    save_ = MakeAction(window, "mnu_save", QStringLiteral("画像として保存(&A)…"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    print_ = MakeAction(window, "mnu_print", QStringLiteral("印刷(&P)…"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    copy_ = MakeAction(window, "chartCopy", QStringLiteral("グラフをコピー"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(save_, &QAction::triggered, this, &ChartActions::SaveAsPicture);
+    connect(print_, &QAction::triggered, this, &ChartActions::Print);
+    connect(copy_, &QAction::triggered, this, &ChartActions::Copy);
+    // After 操作説明 and its separator, before 終了, with a separator of their own.
+    file->insertAction(before, save_);
+    file->insertAction(before, print_);
+    file->insertSeparator(before)->setObjectName(QStringLiteral("mnu_sp2"));
+    // Copying is a window key, not a menu item; a date field that has the
+    // focus takes Ctrl+C itself, for its text.
+    window->addAction(copy_);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+
+    lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
+}
+
+ChartActions::~ChartActions() = default;
+
+void ChartActions::ChartDrawn() {
+    for (QAction* a : {save_, print_, copy_}) a->setEnabled(true);
+}
+
+ChartPicture ChartActions::Picture() const { return ChartPicture(m_, chartBox_()); }
+
+void ChartActions::SaveAsPicture() {
+    // Qt's own dialog, the same on every desktop, in the toolkit's Japanese.
+    QFileDialog dialog(window_, QStringLiteral("画像として保存"));
+    dialog.setObjectName(QStringLiteral("saveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const Offered& f : kFormats) filters << QString::fromUtf8(f.filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromLatin1(kFormats[0].suffix));
+    // A name typed without an extension takes the chosen format's.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+        dialog.setDefaultSuffix(QString::fromLatin1(kFormats[std::max<qsizetype>(0, filters.indexOf(filter))].suffix));
+    });
+    dialog.setDirectory(lastFolder_);
+    dialog.selectFile(QStringLiteral("バイオリズム.png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().constFirst();
+    lastFolder_ = QFileInfo(file).absolutePath();
+    SaveTo(file);
+}
+
+bool ChartActions::SaveTo(const QString& fileName) {
+    const auto failure = Picture().save(fileName);
+    if (failure) ShowErrorBox(window_, *failure, QStringLiteral("保存エラー"));
+    return !failure;
+}
+
+void ChartActions::PrintOn(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    Picture().paint(painter, page);
+}
+
+void ChartActions::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("バイオリズム"));
+    printer.setPageOrientation(QPageLayout::Landscape);  // the chart is wide
+    QPrintDialog dialog(&printer, window_);
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    dialog.setOptionTabs({new PreviewTab(&printer, [this](QPrinter* p) { PrintOn(*p); })});
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintOn(printer);
+}
+
+void ChartActions::Copy() {
+    const ChartPicture picture = Picture();
+    auto* data = new QMimeData;
+    data->setImageData(picture.image(window_->devicePixelRatioF()));
+    data->setText(picture.sentence());
+    QApplication::clipboard()->setMimeData(data);
+}
