@@ -53,6 +53,11 @@ std::optional<PictureFormat> PictureFormatOf(const QString& fileName) {
     return std::nullopt;
 }
 
+QString UnknownFormatMessage(const QString& fileName) {
+    return QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf のどれかにして下さい。")
+        .arg(Native(fileName));
+}
+
 struct ChartPicture::PageLayout {
     QRectF legend;    // the legend's row
     QRectF sentence;  // the sentence, wrapped to the box's width
@@ -166,9 +171,7 @@ void ChartPicture::paint(QPainter& p, const QRectF& target) const {
 
 std::optional<QString> ChartPicture::save(const QString& fileName) const {
     const auto format = PictureFormatOf(fileName);
-    if (!format)
-        return QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf のどれかにして下さい。")
-            .arg(Native(fileName));
+    if (!format) return UnknownFormatMessage(fileName);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("「%1」を書き込めません。フォルダがないか、そこへの書き込みが許されていません。")

@@ -23,6 +23,8 @@ enum class PictureFormat { Png, Svg, Pdf };
 
 // The format a file name asks for (its extension, in any case), if any.
 std::optional<PictureFormat> PictureFormatOf(const QString& fileName);
+// What is said of a file name whose extension names none of them.
+QString UnknownFormatMessage(const QString& fileName);
 
 class ChartPicture {
 public:
