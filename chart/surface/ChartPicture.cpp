@@ -53,6 +53,11 @@ std::optional<PictureFormat> PictureFormatOf(const QString& fileName) {
     return std::nullopt;
 }
 
+QString UnknownFormatMessage(const QString& fileName) {
+    return QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf のどれかにして下さい。")
+        .arg(Native(fileName));
+}
+
 struct ChartPicture::PageLayout {
     QRectF legend;    // the legend's row
     QRectF sentence;  // the sentence, wrapped to the box's width
@@ -164,27 +169,21 @@ void ChartPicture::paint(QPainter& p, const QRectF& target) const {
     p.restore();
 }
 
-std::optional<QString> ChartPicture::save(const QString& fileName) const {
-    const auto format = PictureFormatOf(fileName);
-    if (!format)
-        return QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf のどれかにして下さい。")
-            .arg(Native(fileName));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("「%1」を書き込めません。フォルダがないか、そこへの書き込みが許されていません。")
-            .arg(Native(fileName));
-
+QByteArray ChartPicture::encoded(PictureFormat format) const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     bool drawn = true;
-    switch (*format) {
+    switch (format) {
         case PictureFormat::Png: {
-            QImageWriter writer(&file, "png");
+            QImageWriter writer(&buffer, "png");
             drawn = writer.write(image());
             break;
         }
         case PictureFormat::Svg: {
             const QSizeF page = pageSize();
             QSvgGenerator svg;
-            svg.setOutputDevice(&file);
+            svg.setOutputDevice(&buffer);
             svg.setSize(page.toSize());
             svg.setViewBox(QRectF(QPointF(0, 0), page));
             svg.setResolution(96);
@@ -200,7 +199,7 @@ std::optional<QString> ChartPicture::save(const QString& fileName) const {
         }
         case PictureFormat::Pdf: {
             const QSizeF page = pageSize();
-            QPdfWriter pdf(&file);
+            QPdfWriter pdf(&buffer);
             pdf.setResolution(96);
             // Points are 72 to the inch, logical pixels 96.
             pdf.setPageSize(QPageSize(page * 72.0 / 96.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -216,14 +215,25 @@ std::optional<QString> ChartPicture::save(const QString& fileName) const {
             break;
         }
     }
-    const QString failed = QStringLiteral("「%1」を書き込めませんでした（ディスクがいっぱいか、書き込み中にエラーが起きました）。"
-                                          "元のファイルはそのままです。")
-                               .arg(Native(fileName));
-    if (!drawn || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();  // the temporary file goes with `file`
-        return failed;
-    }
-    // commit() writes out what is left, then renames; a full disk fails here.
-    if (!file.commit()) return failed;
+    return drawn ? bytes : QByteArray();
+}
+
+std::optional<QString> ChartPicture::save(const QString& fileName) const {
+    const auto format = PictureFormatOf(fileName);
+    if (!format) return UnknownFormatMessage(fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("「%1」を書き込めません。フォルダがないか、そこへの書き込みが許されていません。")
+            .arg(Native(fileName));
+    // Made whole in memory first, then written in one go: the writers above
+    // do not all report a failed write (the SVG one would leave a short file).
+    const QByteArray bytes = encoded(*format);
+    const bool written = !bytes.isEmpty() && file.write(bytes) == bytes.size() && file.flush() &&
+                         file.error() == QFileDevice::NoError;
+    if (!written) file.cancelWriting();  // the temporary file goes with `file`
+    if (!written || !file.commit())
+        return QStringLiteral("「%1」を書き込めませんでした（ディスクがいっぱいか、書き込み中にエラーが起きました）。"
+                              "元のファイルはそのままです。")
+            .arg(Native(fileName));
     return std::nullopt;
 }

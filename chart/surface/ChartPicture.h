@@ -4,6 +4,7 @@
 // window draws on; the vector page adds the legend and the sentence under it.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPalette>
 #include <QRectF>
@@ -23,6 +24,8 @@ enum class PictureFormat { Png, Svg, Pdf };
 
 // The format a file name asks for (its extension, in any case), if any.
 std::optional<PictureFormat> PictureFormatOf(const QString& fileName);
+// What is said of a file name whose extension names none of them.
+QString UnknownFormatMessage(const QString& fileName);
 
 class ChartPicture {
 public:
@@ -54,6 +57,9 @@ public:
     void paint(QPainter& painter) const;
     // Paints the page scaled to fit `target`, keeping its proportions, centred.
     void paint(QPainter& painter, const QRectF& target) const;
+
+    // The picture in a format, as a file holds it; empty when it cannot be made.
+    QByteArray encoded(PictureFormat format) const;
 
     // Writes the picture to `fileName` in the format its extension names:
     // PNG (image()), SVG or PDF (the page). Written to a temporary file in
