@@ -131,12 +131,17 @@ bool ChartActions::SaveTo(const QString& fileName) {
 void ChartActions::PrintOn(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) return;
+    // The printable area less a pixel all round, so that the box's border
+    // is not cut at the edges.
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    Picture().paint(painter, page);
+    Picture().paint(painter, page.adjusted(1, 1, -1, -1));
 }
 
 void ChartActions::Print() {
-    QPrinter printer(QPrinter::HighResolution);
+    // At the screen's resolution, as the chart is laid out: the page is
+    // drawn as lines and text all the same. (At the printer's own resolution
+    // the chart's recorded drawing plays back outside its box.)
+    QPrinter printer(QPrinter::ScreenResolution);
     printer.setDocName(QStringLiteral("バイオリズム"));
     printer.setPageOrientation(QPageLayout::Landscape);  // the chart is wide
     QPrintDialog dialog(&printer, window_);

@@ -31,7 +31,8 @@ window() {
 focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
 keys() { xdotool key --delay 80 "$@"; }
 # Pixels of each curve's colour (navy, maroon, green) in a picture: at least
-# `least` of each, or the curves are not there.
+# `least` of each (more than the legend's sample lines have), or the curves
+# are not there.
 curves() {
     local file=$1 least=$2 colour n
     for colour in 'rgb(0,0,128)' 'rgb(128,0,0)' 'rgb(0,128,0)'; do
@@ -92,7 +93,7 @@ xdotool type --delay 30 "$work/saved.png"
 keys Return
 settled "$work/saved.png"
 [ "$(head -c 4 "$work/saved.png" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "saved.png is not a PNG"
-curves "$work/saved.png" 100
+curves "$work/saved.png" 300
 cp "$work/saved.png" "$artefacts/chart_actions_saved.png"
 focus "$main"
 
@@ -112,7 +113,7 @@ done
 settled "$pdf"
 pdftoppm -r 100 -aa no -aaVector no -png -singlefile "$pdf" "$work/printed"
 cp "$work/printed.png" "$artefacts/chart_actions_printed.png"
-curves "$work/printed.png" 50
+curves "$work/printed.png" 400
 focus "$main"
 
 step "Ctrl+C: the chart on the clipboard"
@@ -121,7 +122,7 @@ sleep 0.5
 targets=$(timeout 10 xclip -selection clipboard -t TARGETS -o)
 grep -qx 'image/png' <<<"$targets" || fail "the clipboard offers no image: $targets"
 timeout 10 xclip -selection clipboard -t image/png -o >"$work/clipboard.png"
-curves "$work/clipboard.png" 100
+curves "$work/clipboard.png" 300
 text=$(timeout 10 xclip -selection clipboard -t UTF8_STRING -o)
 grep -q '1990年5月12日' <<<"$text" || fail "the clipboard's text is not the sentence: $text"
 
