@@ -33,6 +33,7 @@ class ChartActionsTest : public QObject {
 
     std::unique_ptr<Module1> m;
     std::unique_ptr<frmtavo> w;
+    std::unique_ptr<QObject> pending;  // WhenModal's timers, gone at the end of each case
 
     template <class T>
     T* Child(QObject* parent, const char* name) {
@@ -66,7 +67,7 @@ class ChartActionsTest : public QObject {
     // Runs `handle` on the next modal window that comes up (while a key's
     // handler is blocked in it), then makes sure it went.
     void WhenModal(std::function<void(QWidget*)> handle) {
-        auto* timer = new QTimer(this);
+        auto* timer = new QTimer(pending.get());
         timer->setInterval(20);
         connect(timer, &QTimer::timeout, this, [timer, handle] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -98,8 +99,14 @@ class ChartActionsTest : public QObject {
     QImage ShownChart() { return Child<PictureBox>(w.get(), "pictavo")->Surface().Image().convertToFormat(QImage::Format_RGB32); }
 
 private slots:
-    void init() { Start(); }
-    void cleanup() { w.reset(); }
+    void init() {
+        pending = std::make_unique<QObject>();
+        Start();
+    }
+    void cleanup() {
+        pending.reset();
+        w.reset();
+    }
 
     // The new items sit between 操作説明 and 終了, each side a separator, and
     // wait for a chart; F1 belongs to 操作説明.
