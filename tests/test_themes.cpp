@@ -182,6 +182,29 @@ private slots:
         QApplication::setFont(QFont());
     }
 
+    // A scheme changed while the program runs: the colours follow it, and
+    // come back to the designed ones with the light palette.
+    void followsAPaletteChange() {
+        const QPalette light = QApplication::palette();
+        m = std::make_unique<Module1>();
+        Main(*m, 2026y / December / 22, [this] { w = std::make_unique<frmtavo>(*m); });
+        auto* legend = w->findChild<QLabel*>(QStringLiteral("lblcom1"));
+        frmtavoin dialog(*m, *w);
+        auto* prompt = dialog.findChild<QLabel*>(QStringLiteral("lblbarth"));
+        const auto seen = [](QLabel* label) { return Look(label->grab().toImage(), label->contentsRect().adjusted(1, 1, -1, -1)); };
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(42, 46, 50));
+        dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
+        QApplication::setPalette(dark);
+        QTRY_COMPARE(Rgb(seen(legend).background), Rgb(Qt::white));
+        QTRY_VERIFY(seen(prompt).ratio >= kTextContrast);
+        QCOMPARE(Rgb(seen(prompt).background), Rgb(QColor(42, 46, 50)));
+        QApplication::setPalette(light);
+        QTRY_COMPARE(Rgb(seen(legend).background), Rgb(light.color(QPalette::Window)));
+        QTRY_COMPARE(Rgb(seen(prompt).core), Rgb(QColor(0, 0, 255)));
+        w.reset();
+    }
+
     // The three windows on the screen in the desktop's scheme.
     void screenshots() {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X display (run under Xvfb)");

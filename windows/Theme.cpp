@@ -46,11 +46,12 @@ QColor ReadableOn(const QColor& colour, const QColor& background, double ratio) 
 namespace {
 
 // Runs `apply` now and again whenever the application's palette changes,
-// for as long as `owner` lives (the filter is its child).
+// for as long as `owner` lives (the filter is its child). The toolkit tells
+// the windows, so the filter watches the owner's window.
 class PaletteFollower : public QObject {
 public:
     PaletteFollower(QWidget* owner, std::function<void()> apply) : QObject(owner), apply_(std::move(apply)) {
-        owner->installEventFilter(this);
+        owner->window()->installEventFilter(this);
         apply_();
     }
 
