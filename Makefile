@@ -84,6 +84,10 @@ bench: deps build
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 20 \
 	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls
 	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000
+	./$(BUILD)/bench/process_timer --runs 40 -- \
+	  ./$(BUILD)/pemu-biorhythm --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart.png ';' \
+	  ./$(BUILD)/bench/export_only --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart-only.png ';' \
+	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

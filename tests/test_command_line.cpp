@@ -13,8 +13,11 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -442,6 +445,49 @@ TEST(CommandLine, PngIsTheMainWindowsChartPixelForPixel) {
         }
         window.close();
     }
+}
+
+// ---------------------------------------------------------------------------
+// On an X display (CTest runs this under Xvfb): the built program started
+// with --birth and --date shows that chart, the same pixels as the PNG.
+
+TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chart.png"));
+    ASSERT_EQ(RunProgram({"--birth", "1990/5/12", "--date", "2014-03-15", "--output", file}).code, 0);
+    const QImage chart = QImage(file).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(chart.width(), kDefaultWidth);  // the screen is 1024 pixels wide
+
+    QProcess program;
+    program.start(QStringLiteral(PROGRAM_PATH), {"--birth", "1990/5/12", "--date", "2014-03-15"});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto found = [&](const QImage& screen) {
+        for (int y = 0; y + chart.height() <= screen.height(); ++y)
+            for (int x = 0; x + chart.width() <= screen.width(); ++x) {
+                if (screen.pixel(x, y) != chart.pixel(0, 0) || screen.pixel(x + 3, y + 3) != chart.pixel(3, 3)) continue;
+                bool same = true;
+                for (int cy = 0; cy < chart.height() && same; ++cy)
+                    same = std::equal(reinterpret_cast<const QRgb*>(chart.constScanLine(cy)),
+                                      reinterpret_cast<const QRgb*>(chart.constScanLine(cy)) + chart.width(),
+                                      reinterpret_cast<const QRgb*>(screen.constScanLine(y + cy)) + x);
+                if (same) return true;
+            }
+        return false;
+    };
+    bool shown = false;
+    QImage screen;
+    for (int i = 0; i < 100 && !shown; ++i) {
+        QThread::msleep(200);
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        shown = found(screen);
+    }
+    QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+    screen.save(QStringLiteral(ARTEFACT_DIR "/cli_start_with_birth_and_date.png"));
+    EXPECT_TRUE(shown) << "the chart was not on the screen (screenshot kept)";
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.terminate();
+    program.waitForFinished(10000);
 }
 
 }  // namespace
