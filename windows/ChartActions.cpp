@@ -91,8 +91,6 @@ ChartActions::ChartActions(QWidget* window, Module1& m, std::function<QSize()> c
     if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
 }
 
-ChartActions::~ChartActions() = default;
-
 void ChartActions::ChartDrawn() {
     for (QAction* a : {save_, print_, copy_}) a->setEnabled(true);
 }

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <functional>
-#include <optional>
 
 class ChartPicture;
 class QAction;
@@ -21,12 +21,12 @@ struct Module1;
 class ChartActions : public QObject {
     Q_OBJECT
 public:
-    // Adds the two menu items to `file` before `before` (終了), each side
-    // set apart by a separator, Ctrl+C and F1 (for `help`) to `window`.
+    // Adds the two menu items to `file` before `before` (終了), with a
+    // separator of their own before it, and Ctrl+C and F1 (for `help`, the
+    // 操作説明 item) to `window`.
     // `chartBox` is the size of the window's chart box, frame included.
     ChartActions(QWidget* window, Module1& m, std::function<QSize()> chartBox, QMenu* file, QAction* before,
                  QAction* help);
-    ~ChartActions() override;
 
     // After the chart is drawn: the commands become available.
     void ChartDrawn();
