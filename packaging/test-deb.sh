@@ -37,6 +37,7 @@ flags=$(cd "$here" && dpkg-buildflags --export=sh) || fail "dpkg-buildflags"
     cd "$here"
     cmake -S "$here" -B "$pkgbuild" -DCMAKE_BUILD_TYPE=None -DBIORHYTHM_TESTS=OFF -DBIORHYTHM_BENCHMARKS=OFF \
         -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
+        -DCMAKE_STRIP="$here/packaging/strip-for-deb" \
         -DBIORHYTHM_PACKAGE_MAINTAINER="$(sed -n 's/^BIORHYTHM_PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")" &&
     cmake --build "$pkgbuild" -j "${JOBS:-6}"
 ) >"$build/deb-build.log" 2>&1 || { tail -40 "$build/deb-build.log" >&2; fail "building the package's binary"; }
