@@ -50,7 +50,9 @@ settled() {
     fail "no file $1"
 }
 
-export HOME=$work QT_QPA_PLATFORM=xcb
+# No print server (a machine's real printers stay out of it): the print
+# dialog then prints to a PDF file.
+export HOME=$work QT_QPA_PLATFORM=xcb CUPS_SERVER=$work/no-cups.sock
 cd "$work"
 "$program" 2>"$work/stderr" &
 pid=$!
