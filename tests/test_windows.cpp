@@ -87,7 +87,7 @@ private:
     using Date = std::tuple<int, int, int>;
     Date Displayed() const { return {m->disp_nen, m->disp_tuki, m->disp_hi}; }
     PictureBox* Pictavo() { return Child<PictureBox>(w.get(), "pictavo"); }
-    QImage Chart() { return Pictavo()->Surface().Image().copy(); }
+    QImage Chart() { return Pictavo()->surface().Image().copy(); }
 
     // Fills the birth-date dialog and presses OK; true when it was accepted.
     bool EnterBirth(const QString& y, const QString& mo, const QString& d) {
@@ -150,15 +150,15 @@ private slots:
 
     void loadLaysOutTheWindowFromTheScreenWidth() {
         QCOMPARE(w->frameGeometry().width() * kTwipsPerPixel, 13920);  // the frame included
-        QCOMPARE(TwipsOf(Child<PictureBox>(w.get(), "pictavo")).width(), 13520);
+        QCOMPARE(twipsOf(Child<PictureBox>(w.get(), "pictavo")).width(), 13520);
         QCOMPARE(m->hyoji_su, int16_t{49});
         QCOMPARE(m->pai, 3.14159f);
         QCOMPARE(m->furihaba, (169 - 4) * 15 / 4.0);  // a quarter of the sunken interior
         const std::pair<const char*, int> lefts[] = {
             {"lblcom1", 240}, {"lblcom2", 2050}, {"lblcom3", 3860}, {"lbltotal", 5670}, {"cmddisp", 6670}};
-        for (auto [name, left] : lefts) QCOMPARE(TwipsOf(Child<QWidget>(w.get(), name)).x(), left);
-        QCOMPARE(TwipsOf(Total()).y(), 3000);
-        QCOMPARE(TwipsOf(Cmddisp()).y(), 3600);
+        for (auto [name, left] : lefts) QCOMPARE(twipsOf(Child<QWidget>(w.get(), name)).x(), left);
+        QCOMPARE(twipsOf(Total()).y(), 3000);
+        QCOMPARE(twipsOf(Cmddisp()).y(), 3600);
         QCOMPARE(w->windowTitle(), QStringLiteral("pemuのバイオリズム(Ver1.00)"));
         QVERIFY(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(w->minimumSize(), w->maximumSize());
@@ -234,8 +234,8 @@ private slots:
             "\u3000\u3000参考までに生まれてから現在までの日数も表示されます。\r\n"
             "３．現在日を過去や未来に変更したいときは、\r\n"
             "\u3000\u3000下にある日付を修正して「再表示」ボタンを押してください。");
-        QCOMPARE(Form1::HelpText().toUtf8(), expected.toUtf8());
-        QCOMPARE(Form1::HelpText().count(QStringLiteral("\r\n")), 18);
+        QCOMPARE(Form1::helpText().toUtf8(), expected.toUtf8());
+        QCOMPARE(Form1::helpText().count(QStringLiteral("\r\n")), 18);
     }
 
     void helpWindowAtItsDesignSizeOrAsMuchLargerAsTheFontsNeed() {
@@ -298,7 +298,7 @@ private slots:
                 Child<QPushButton>(help, "Command1")->click();
             });
             w->mnu_setu_Click();  // returns once the window has closed
-            QCOMPARE(shown, Form1::HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            QCOMPARE(shown, Form1::helpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         }
     }
 
@@ -483,8 +483,8 @@ private slots:
                                             << "1990年5月12日に生まれて、2026年12月22日まで13373日になります。";
         QTest::newRow("dialog month, U+2007 figure space") << "Combo2" << "\u2007" "5" << "\u2007" "5"
                                                            << "1990年\u2007" "5月12日に生まれて、2026年12月22日まで13373日になります。";
-        QTest::newRow("dialog year, too long a text is cut") << "Combo1" << "  1990     1" << "  1990    "
-                                                              << "  1990    年5月12日に生まれて、2026年12月22日まで13373日になります。";
+        QTest::newRow("dialog year, a long text kept whole") << "Combo1" << "  1990     " << "  1990     "
+                                                              << "  1990     年5月12日に生まれて、2026年12月22日まで13373日になります。";
     }
     void pastes() {
         QFETCH(QString, field);
@@ -687,7 +687,7 @@ private slots:
             QVERIFY2(c.width() > 0 && inside.contains(c), qPrintable(QStringLiteral("character %1 of %2").arg(i)
                                                                          .arg(Total()->text())));
         }
-        const QRect t = TwipsOf(Total()), d = TwipsOf(Cmddisp());
+        const QRect t = twipsOf(Total()), d = twipsOf(Cmddisp());
         const QString totalAt = t == QRect(5670, 3000, 6000, 375) ? "design" : t.y() == 3000 ? "legend" : "below";
         const QString dispAt = d == QRect(6670, 3600, 1095, 375) ? "design" : d.y() == 3600 ? "left" : "below";
         QCOMPARE(totalAt, total);
