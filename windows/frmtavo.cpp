@@ -78,7 +78,8 @@ frmtavo::frmtavo(Module1& m)
     : frmtavo(m, QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel
                                                   : 1024 * kTwipsPerPixel) {}
 
-frmtavo::frmtavo(Module1& m, int screenWidthTwips) : QMainWindow(nullptr), m_(m) {
+frmtavo::frmtavo(Module1& m, int screenWidthTwips, int screenHeightTwips)
+    : QMainWindow(nullptr), m_(m), screenHeightTwips_(screenHeightTwips) {
     setObjectName(QStringLiteral("frmtavo"));
     setWindowTitle(QStringLiteral("pemuのバイオリズム(Ver1.00)"));
     setWindowIcon(programIcon(WindowIconOf::frmtavo));
@@ -248,15 +249,15 @@ void frmtavo::fitToWindow() {
         const int left = design::lblcom1.x();
         const int end = dispBelow ? disp.x() - kMarginTwips : right;
         total = QRect(left, rowBelow, end - left, heightAt(end - left));
-        if (const QScreen* s = screen()) {
-            // The inside of the window as tall as the screen leaves it, below
-            // the frame and the menu bar.
-            const int screenRoom =
-                (s->availableGeometry().height() - frame_.top() - frame_.bottom() - menuBar()->sizeHint().height()) *
-                kTwipsPerPixel;
-            const int tallest = screenRoom - kClientHeightTwips + designBottom - total.y();
-            if (tallest >= loaded::lbltotal.height()) total.setHeight(std::min(total.height(), tallest));
-        }
+        // The inside of the window as tall as the screen leaves it, below
+        // the frame and the menu bar.
+        const int screenHeight = screenHeightTwips_ > 0 ? screenHeightTwips_
+                                 : screen()             ? screen()->availableGeometry().height() * kTwipsPerPixel
+                                                        : 0;
+        const int screenRoom =
+            screenHeight - (frame_.top() + frame_.bottom() + menuBar()->sizeHint().height()) * kTwipsPerPixel;
+        const int tallest = screenRoom - kClientHeightTwips + designBottom - total.y();
+        if (tallest >= loaded::lbltotal.height()) total.setHeight(std::min(total.height(), tallest));
     }
     placeInTwips(cmddisp_, disp);
     placeInTwips(lbltotal_, total);

@@ -38,8 +38,9 @@ public:
     void cmddisp_Click();
 
 protected:
-    // Laid out for a screen of this width, in twips.
-    frmtavo(Module1& m, int screenWidthTwips);
+    // Laid out for a screen of this width and height, in twips (a height of
+    // 0: the height of the screen the window is on).
+    frmtavo(Module1& m, int screenWidthTwips, int screenHeightTwips = 0);
 
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -70,6 +71,7 @@ private:
 
     Module1& m_;
     int outerWidthTwips_ = 0;
+    int screenHeightTwips_ = 0;
     FrameWatch* frameWatch_ = nullptr;
     bool placed_ = false;
     // The window manager's frame, once it has framed the window.
