@@ -430,6 +430,9 @@ private slots:
         QFETCH(QString, shown);
         QVERIFY(EnterBirth("1990", "5", "12"));
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        SetFields("2020", "7", "7");  // a displayed date other than today, which a refusal keeps
+        Cmddisp()->click();
+        QVERIFY(Displayed() == (Date{2020, 7, 7}));
         SetFields(y, mo, d);
         const QImage before = Chart();
         const QString sentence = Total()->text();
