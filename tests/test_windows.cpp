@@ -710,13 +710,19 @@ private slots:
         if (total != "below" && disp != "below") QCOMPARE(client->height(), 285);
     }
 
+    void readableWithTheLongestTexts_data() {
+        QTest::addColumn<int>("height");  // 0: the height of the screen the test runs on
+        QTest::newRow("640 x 480") << 480;
+        QTest::newRow("640 wide, on the screen") << 0;
+    }
     void readableWithTheLongestTexts() {
         // On 640 x 480, texts of a thousand characters a field: the window
         // stays within the screen's height, the sentence is shortened in the
         // middle on screen, and its tooltip and what a screen reader reads
         // are the whole sentence. (Zeros rather than blanks: blanks at the
         // end of a line take no room.)
-        Start(2026y / December / 22, 640, 480);
+        QFETCH(int, height);
+        Start(2026y / December / 22, 640, height);
         const auto leadingZeros = [](const QString& number) { return QString(1000 - number.size(), u'0') + number; };
         const auto trailingZeros = [](const QString& number) { return number + "." + QString(999 - number.size(), u'0'); };
         QVERIFY(EnterBirth(leadingZeros("1900"), leadingZeros("1"), leadingZeros("1")));
@@ -728,7 +734,12 @@ private slots:
         QCOMPARE(sentence, leadingZeros("1900") + "年" + leadingZeros("1") + "月" + leadingZeros("1") +
                                QStringLiteral("日に生まれて、32767年12月31日まで%1日になります。")
                                    .arg(DaysBetween(1900y / January / 1, 32767y / December / 31)));
-        QVERIFY(w->frameGeometry().height() <= 480);
+        if (height > 0) {
+            QVERIFY(w->frameGeometry().height() <= height);
+        } else {
+            // Grown after it was centred, the window moved up to be seen whole.
+            QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        }
         QVERIFY(Total()->isShortened());
         QWidget* client = Child<QWidget>(w.get(), "client");
         QVERIFY(client->rect().contains(Total()->geometry()));
@@ -752,7 +763,7 @@ private slots:
         QCOMPARE(QToolTip::text(), sentence);
         QToolTip::hideText();
         QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
-        w->grab().save(QDir(QStringLiteral(ARTEFACT_DIR)).filePath(QStringLiteral("window_640x480_longest.png")));
+        w->grab().save(QDir(QStringLiteral(ARTEFACT_DIR)).filePath(QStringLiteral("window_640x%1_longest.png").arg(height)));
     }
 
     void legendLabelsHaveTheirCurvesColours() {
