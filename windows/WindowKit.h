@@ -32,7 +32,7 @@ int px(int twips);
 QRect twipRect(int left, int top, int width, int height);
 
 // Places a control at a twip rectangle of its window's client area and
-// remembers the twips (read back by TwipsOf).
+// remembers the twips (read back by twipsOf).
 void placeInTwips(QWidget* control, const QRect& twips);
 QRect twipsOf(const QWidget* control);
 
