@@ -266,6 +266,16 @@ void frmtavo::fitToWindow() {
     const int bottom = std::max({designBottom, disp.y() + disp.height(), total.y() + total.height()});
     client_->setFixedHeight(px(kClientHeightTwips + std::max(0, bottom - designBottom)));
     layout()->activate();  // the window takes its new size now, not at the next event
+
+    // Once on screen, a window that grew past the screen's bottom moves up
+    // as far as it must (never above the screen's top) to be seen whole.
+    if (placed_ && isVisible() && screen()) {
+        const QRect area = screen()->availableGeometry();
+        const QRect inside = geometry();
+        const int below = inside.bottom() + frame_.bottom() - area.bottom();
+        const int above = inside.top() - frame_.top() - area.top();
+        if (below > 0 && above > 0) setGeometry(inside.translated(0, -std::min(below, above)));
+    }
 }
 
 clsTavo& frmtavo::tavo() {
