@@ -96,7 +96,7 @@ class ChartActionsTest : public QObject {
         QTest::keyClick(edit, Qt::Key_Return);
     }
     // The window's chart as it shows it: the kept image inside the frame.
-    QImage ShownChart() { return Child<PictureBox>(w.get(), "pictavo")->Surface().Image().convertToFormat(QImage::Format_RGB32); }
+    QImage ShownChart() { return Child<PictureBox>(w.get(), "pictavo")->surface().Image().convertToFormat(QImage::Format_RGB32); }
 
 private slots:
     void init() {
@@ -193,7 +193,7 @@ private slots:
                 QCOMPARE(box->icon(), QMessageBox::Critical);
                 box->accept();
             });
-            QVERIFY(!actions->SaveTo(target));
+            QVERIFY(!actions->saveTo(target));
             QCOMPARE(title, QStringLiteral("保存エラー"));
             QVERIFY2(text.contains(QChar(0x3002)), qPrintable(text));  // a Japanese sentence
         }
@@ -244,7 +244,7 @@ private slots:
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
-        w->findChild<ChartActions*>()->PrintOn(printer);
+        w->findChild<ChartActions*>()->printOn(printer);
         QFile pdf(printer.outputFileName());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF"));

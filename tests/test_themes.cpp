@@ -48,12 +48,12 @@ Seen Look(const QImage& shot, const QRect& r) {
         if (n > most) most = n, s.background = QColor::fromRgb(rgb);
     s.text = s.background;
     for (auto [rgb, n] : count) {
-        const double ratio = ContrastRatio(QColor::fromRgb(rgb), s.background);
+        const double ratio = contrastRatio(QColor::fromRgb(rgb), s.background);
         if (ratio > s.ratio) s.ratio = ratio, s.text = QColor::fromRgb(rgb);
     }
     int core = 0;
     for (auto [rgb, n] : count) {
-        const double ratio = ContrastRatio(QColor::fromRgb(rgb), s.background);
+        const double ratio = contrastRatio(QColor::fromRgb(rgb), s.background);
         if (ratio >= 1.5) s.textPixels += n;
         if (ratio >= 0.9 * s.ratio && n > core) core = n, s.core = QColor::fromRgb(rgb);
     }
@@ -102,7 +102,7 @@ class ThemesTest : public QObject {
 
 private slots:
     // Published WCAG figures.
-    void contrastRatio_data() {
+    void publishedContrasts_data() {
         QTest::addColumn<QColor>("a");
         QTest::addColumn<QColor>("b");
         QTest::addColumn<double>("ratio");
@@ -113,53 +113,53 @@ private slots:
         QTest::newRow("green on white") << QColor(0, 128, 0) << QColor(255, 255, 255) << 5.14;
         QTest::newRow("same") << QColor(49, 54, 59) << QColor(49, 54, 59) << 1.0;
     }
-    void contrastRatio() {
+    void publishedContrasts() {
         QFETCH(QColor, a);
         QFETCH(QColor, b);
         QFETCH(double, ratio);
-        QVERIFY(std::abs(ContrastRatio(a, b) - ratio) < 0.01);
-        QCOMPARE(ContrastRatio(a, b), ContrastRatio(b, a));
+        QVERIFY(std::abs(contrastRatio(a, b) - ratio) < 0.01);
+        QCOMPARE(contrastRatio(a, b), contrastRatio(b, a));
     }
 
     // Readable colours: the same where they already read; else of the same
     // hue, reaching the ratio, and by a small step: a colour 2 % of the way
     // back towards the original no longer reaches it.
-    void readableOn() {
+    void readableColours() {
         const QColor colours[] = {{0, 0, 255}, {255, 0, 0}, {0, 128, 0}, {252, 252, 252}, {40, 40, 40}};
         const QColor backgrounds[] = {{255, 255, 255}, {239, 239, 239}, {49, 54, 59}, {32, 35, 38}, {0, 0, 0}, {128, 128, 128}};
         for (const QColor& c : colours)
             for (const QColor& bg : backgrounds)
                 for (double ratio : {kLegendContrast, kTextContrast}) {
-                    const QColor r = ReadableOn(c, bg, ratio);
+                    const QColor r = readableOn(c, bg, ratio);
                     const QString what = Rgb(c) + QStringLiteral(" on ") + Rgb(bg);
-                    if (ContrastRatio(c, bg) >= ratio) {
+                    if (contrastRatio(c, bg) >= ratio) {
                         QVERIFY2(r == c, qPrintable(what));
                         continue;
                     }
-                    QVERIFY2(ContrastRatio(r, bg) >= ratio, qPrintable(what));
+                    QVERIFY2(contrastRatio(r, bg) >= ratio, qPrintable(what));
                     if (c.hslSaturationF() > 0) QVERIFY2(std::abs(r.hslHueF() - c.hslHueF()) < 0.01, qPrintable(what));
                     const QColor back = QColor::fromRgbF(r.redF() + 0.02 * (c.redF() - r.redF()),
                                                          r.greenF() + 0.02 * (c.greenF() - r.greenF()),
                                                          r.blueF() + 0.02 * (c.blueF() - r.blueF()));
-                    if (ContrastRatio(QColor(Qt::white), bg) >= ratio && ContrastRatio(QColor(Qt::black), bg) >= ratio)
-                        QVERIFY2(ContrastRatio(back, bg) < ratio + 0.15, qPrintable(what));
+                    if (contrastRatio(QColor(Qt::white), bg) >= ratio && contrastRatio(QColor(Qt::black), bg) >= ratio)
+                        QVERIFY2(contrastRatio(back, bg) < ratio + 0.15, qPrintable(what));
                 }
     }
 
     // The sentence in one typeface: the desktop's where it has Japanese,
     // else the program's Gothic at the desktop's size; laid out, every run
     // of the sentence's glyphs comes from one font.
-    void sentenceFont() {
+    void sentenceInOneTypeface() {
         QFont latin(QStringLiteral("DejaVu Sans"));
         latin.setPointSizeF(10);
         if (!QFontDatabase::writingSystems(QFontInfo(latin).family()).contains(QFontDatabase::Japanese)) {
-            const QFont f = SentenceFont(latin);
+            const QFont f = sentenceFont(latin);
             QCOMPARE(f.family(), FamilyOf(ProgramFont::PGothic));
             QCOMPARE(QFontInfo(f).pixelSize(), 13);  // 10 pt at 96 dpi
         }
         QFont japanese(FamilyOf(ProgramFont::PGothic));
         japanese.setPointSizeF(12);
-        if (HaveJapaneseFont()) QCOMPARE(SentenceFont(japanese), japanese);
+        if (HaveJapaneseFont()) QCOMPARE(sentenceFont(japanese), japanese);
 
         QApplication::setFont(latin);
         m = std::make_unique<Module1>();
@@ -213,7 +213,7 @@ private slots:
               qPrintable(Rgb(QApplication::palette().color(QPalette::WindowText))));
         // The scheme really arrived: dark where it should be.
         const QString dark = qEnvironmentVariable("THEME_DARK");
-        if (!dark.isEmpty()) QCOMPARE(RelativeLuminance(window) < 0.2, dark == QLatin1String("1"));
+        if (!dark.isEmpty()) QCOMPARE(relativeLuminance(window) < 0.2, dark == QLatin1String("1"));
 
         m = std::make_unique<Module1>();
         Main(*m, 2026y / December / 22, [this] {
@@ -242,7 +242,7 @@ private slots:
         for (const auto& [name, colour] : designed) {
             const Seen& s = legend[QString::fromLatin1(name)];
             QCOMPARE(Rgb(s.core), Rgb(colour));
-            if (RelativeLuminance(window) > 0.5 && Scheme() == QLatin1String("light"))
+            if (relativeLuminance(window) > 0.5 && Scheme() == QLatin1String("light"))
                 QCOMPARE(Rgb(s.background), Rgb(window));  // the designed look: on the form itself
         }
         {

@@ -31,7 +31,7 @@ constexpr Offered kFormats[] = {
     {"PDF 文書 (*.pdf)", "pdf"},
 };
 
-QAction* MakeAction(QWidget* window, const char* name, const QString& text, const QKeySequence& key) {
+QAction* makeAction(QWidget* window, const char* name, const QString& text, const QKeySequence& key) {
     auto* action = new QAction(text, window);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(key);
@@ -71,12 +71,12 @@ private:
 ChartActions::ChartActions(QWidget* window, Module1& m, std::function<QSize()> chartBox, QMenu* file, QAction* before,
                            QAction* help)
     : QObject(window), window_(window), m_(m), chartBox_(std::move(chartBox)) {
-    save_ = MakeAction(window, "mnu_save", QStringLiteral("画像として保存(&A)…"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    print_ = MakeAction(window, "mnu_print", QStringLiteral("印刷(&P)…"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    copy_ = MakeAction(window, "chartCopy", QStringLiteral("グラフをコピー"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    connect(save_, &QAction::triggered, this, &ChartActions::SaveAsPicture);
-    connect(print_, &QAction::triggered, this, &ChartActions::Print);
-    connect(copy_, &QAction::triggered, this, &ChartActions::Copy);
+    save_ = makeAction(window, "mnu_save", QStringLiteral("画像として保存(&A)…"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    print_ = makeAction(window, "mnu_print", QStringLiteral("印刷(&P)…"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    copy_ = makeAction(window, "chartCopy", QStringLiteral("グラフをコピー"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(save_, &QAction::triggered, this, &ChartActions::saveAsPicture);
+    connect(print_, &QAction::triggered, this, &ChartActions::print);
+    connect(copy_, &QAction::triggered, this, &ChartActions::copy);
     // After 操作説明 and its separator, before 終了, with a separator of their own.
     file->insertAction(before, save_);
     file->insertAction(before, print_);
@@ -91,13 +91,13 @@ ChartActions::ChartActions(QWidget* window, Module1& m, std::function<QSize()> c
     if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
 }
 
-void ChartActions::ChartDrawn() {
+void ChartActions::chartDrawn() {
     for (QAction* a : {save_, print_, copy_}) a->setEnabled(true);
 }
 
-ChartPicture ChartActions::Picture() const { return ChartPicture(m_, chartBox_()); }
+ChartPicture ChartActions::picture() const { return ChartPicture(m_, chartBox_()); }
 
-void ChartActions::SaveAsPicture() {
+void ChartActions::saveAsPicture() {
     // Qt's own dialog, the same on every desktop, in the toolkit's Japanese.
     QFileDialog dialog(window_, QStringLiteral("画像として保存"));
     dialog.setObjectName(QStringLiteral("saveDialog"));
@@ -117,25 +117,25 @@ void ChartActions::SaveAsPicture() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().constFirst();
     lastFolder_ = QFileInfo(file).absolutePath();
-    SaveTo(file);
+    saveTo(file);
 }
 
-bool ChartActions::SaveTo(const QString& fileName) {
-    const auto failure = Picture().save(fileName);
-    if (failure) ShowErrorBox(window_, *failure, QStringLiteral("保存エラー"));
+bool ChartActions::saveTo(const QString& fileName) {
+    const auto failure = picture().save(fileName);
+    if (failure) showErrorBox(window_, *failure, QStringLiteral("保存エラー"));
     return !failure;
 }
 
-void ChartActions::PrintOn(QPrinter& printer) {
+void ChartActions::printOn(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) return;
     // The printable area less a pixel all round, so that the box's border
     // is not cut at the edges.
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    Picture().paint(painter, page.adjusted(1, 1, -1, -1));
+    picture().paint(painter, page.adjusted(1, 1, -1, -1));
 }
 
-void ChartActions::Print() {
+void ChartActions::print() {
     // At the screen's resolution, as the chart is laid out: the page is
     // drawn as lines and text all the same. (At the printer's own resolution
     // the chart's recorded drawing plays back outside its box.)
@@ -145,15 +145,15 @@ void ChartActions::Print() {
     QPrintDialog dialog(&printer, window_);
     dialog.setObjectName(QStringLiteral("printDialog"));
     dialog.setWindowTitle(QStringLiteral("印刷"));
-    dialog.setOptionTabs({new PreviewTab(&printer, [this](QPrinter* p) { PrintOn(*p); })});
+    dialog.setOptionTabs({new PreviewTab(&printer, [this](QPrinter* p) { printOn(*p); })});
     if (dialog.exec() != QDialog::Accepted) return;
-    PrintOn(printer);
+    printOn(printer);
 }
 
-void ChartActions::Copy() {
-    const ChartPicture picture = Picture();
+void ChartActions::copy() {
+    const ChartPicture chart = picture();
     auto* data = new QMimeData;
-    data->setImageData(picture.image(window_->devicePixelRatioF()));
-    data->setText(picture.sentence());
+    data->setImageData(chart.image(window_->devicePixelRatioF()));
+    data->setText(chart.sentence());
     QApplication::clipboard()->setMimeData(data);
 }

@@ -29,25 +29,25 @@ public:
                  QAction* help);
 
     // After the chart is drawn: the commands become available.
-    void ChartDrawn();
+    void chartDrawn();
 
     // The commands.
-    void SaveAsPicture();
-    void Print();
-    void Copy();
+    void saveAsPicture();
+    void print();
+    void copy();
 
     // Writes the chart to a file, a Japanese error box where that fails;
     // true when written.
-    bool SaveTo(const QString& fileName);
+    bool saveTo(const QString& fileName);
     // Prints the page on `printer`, scaled to its printable area.
-    void PrintOn(QPrinter& printer);
+    void printOn(QPrinter& printer);
 
     QAction* saveAction() const { return save_; }
     QAction* printAction() const { return print_; }
     QAction* copyAction() const { return copy_; }
 
 private:
-    ChartPicture Picture() const;
+    ChartPicture picture() const;
 
     QWidget* window_;
     Module1& m_;

@@ -11,7 +11,7 @@
 
 #include "chart/surface/Typography.h"
 
-double RelativeLuminance(const QColor& c) {
+double relativeLuminance(const QColor& c) {
     const auto linear = [](int v) {
         const double s = v / 255.0;
         return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
@@ -20,25 +20,25 @@ double RelativeLuminance(const QColor& c) {
     return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
 }
 
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor ReadableOn(const QColor& colour, const QColor& background, double ratio) {
-    if (ContrastRatio(colour, background) >= ratio) return colour;
+QColor readableOn(const QColor& colour, const QColor& background, double ratio) {
+    if (contrastRatio(colour, background) >= ratio) return colour;
     const QColor hsl = colour.toHsl();
     const double hue = hsl.hslHueF(), saturation = hsl.hslSaturationF(), start = hsl.lightnessF();
     // Towards white or black, whichever stands further from the background.
-    const bool lighter = ContrastRatio(Qt::white, background) >= ContrastRatio(Qt::black, background);
+    const bool lighter = contrastRatio(Qt::white, background) >= contrastRatio(Qt::black, background);
     const double end = lighter ? 1.0 : 0.0;
     const auto at = [&](double l) { return QColor::fromHslF(hue, saturation, l).toRgb(); };
-    if (ContrastRatio(at(end), background) < ratio) return at(end);
+    if (contrastRatio(at(end), background) < ratio) return at(end);
     // Luminance grows with lightness: the least change that reaches the ratio.
     double fails = start, holds = end;
     for (int i = 0; i < 24; ++i) {
         const double mid = (fails + holds) / 2;
-        (ContrastRatio(at(mid), background) >= ratio ? holds : fails) = mid;
+        (contrastRatio(at(mid), background) >= ratio ? holds : fails) = mid;
     }
     return at(holds);
 }
@@ -68,12 +68,12 @@ private:
 };
 
 // The background a label without one of its own is drawn on.
-QColor BackgroundOf(const QWidget* w) {
+QColor backgroundOf(const QWidget* w) {
     const QWidget* parent = w->parentWidget() ? w->parentWidget() : w;
     return QApplication::palette(parent).color(QPalette::Active, parent->backgroundRole());
 }
 
-void SetColours(QLabel* label, const QColor& text, const QColor* background) {
+void setColours(QLabel* label, const QColor& text, const QColor* background) {
     QPalette p = QApplication::palette(label);
     p.setColor(QPalette::WindowText, text);
     if (background) p.setColor(QPalette::Window, *background);
@@ -83,31 +83,31 @@ void SetColours(QLabel* label, const QColor& text, const QColor* background) {
 
 }  // namespace
 
-void KeepTextReadable(QLabel* label, const QColor& designed) {
+void keepTextReadable(QLabel* label, const QColor& designed) {
     new PaletteFollower(label, [label, designed] {
-        SetColours(label, ReadableOn(designed, BackgroundOf(label), kTextContrast), nullptr);
+        setColours(label, readableOn(designed, backgroundOf(label), kTextContrast), nullptr);
     });
 }
 
-void KeepLegendReadable(const std::array<QLabel*, 3>& labels, const std::array<QColor, 3>& colours) {
+void keepLegendReadable(const std::array<QLabel*, 3>& labels, const std::array<QColor, 3>& colours) {
     new PaletteFollower(labels[0], [labels, colours] {
-        const QColor form = BackgroundOf(labels[0]);
+        const QColor form = backgroundOf(labels[0]);
         bool onForm = true;
-        for (const QColor& c : colours) onForm = onForm && ContrastRatio(c, form) >= kLegendContrast;
+        for (const QColor& c : colours) onForm = onForm && contrastRatio(c, form) >= kLegendContrast;
         const QColor white(Qt::white);
-        for (std::size_t i = 0; i < labels.size(); ++i) SetColours(labels[i], colours[i], onForm ? nullptr : &white);
+        for (std::size_t i = 0; i < labels.size(); ++i) setColours(labels[i], colours[i], onForm ? nullptr : &white);
     });
 }
 
-void KeepReadableOnWhite(QLabel* label) {
+void keepReadableOnWhite(QLabel* label) {
     new PaletteFollower(label, [label] {
         const QColor white(Qt::white);
         const QColor text = QApplication::palette(label).color(QPalette::Active, QPalette::WindowText);
-        SetColours(label, ContrastRatio(text, white) >= kTextContrast ? text : QColor(Qt::black), &white);
+        setColours(label, contrastRatio(text, white) >= kTextContrast ? text : QColor(Qt::black), &white);
     });
 }
 
-QFont SentenceFont(const QFont& desktop) {
+QFont sentenceFont(const QFont& desktop) {
     const QString family = QFontInfo(desktop).family();
     if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese)) return desktop;
     const qreal points = desktop.pointSizeF() > 0 ? desktop.pointSizeF() : desktop.pixelSize() * 72.0 / 96.0;

@@ -17,29 +17,29 @@ inline constexpr double kTextContrast = 4.5;
 inline constexpr double kLegendContrast = 3.0;
 
 // WCAG 2 relative luminance (0 black … 1 white) and contrast ratio (1 … 21).
-double RelativeLuminance(const QColor& c);
-double ContrastRatio(const QColor& a, const QColor& b);
+double relativeLuminance(const QColor& c);
+double contrastRatio(const QColor& a, const QColor& b);
 
 // `colour` where it has `ratio` against `background`; else the same hue and
 // saturation with its lightness moved away from the background's, by as
 // little as reaches the ratio.
-QColor ReadableOn(const QColor& colour, const QColor& background, double ratio);
+QColor readableOn(const QColor& colour, const QColor& background, double ratio);
 
 // A label's text in `designed` colour, lightened or darkened where the
 // window's background needs it (kTextContrast); kept so when the desktop's
 // palette changes.
-void KeepTextReadable(QLabel* label, const QColor& designed);
+void keepTextReadable(QLabel* label, const QColor& designed);
 
 // The legend's labels in their rhythms' colours. Where one of them would fall
 // below kLegendContrast on the window's background, all three are shown on
 // the chart's white, on which the curves of the same colours are drawn.
-void KeepLegendReadable(const std::array<QLabel*, 3>& labels, const std::array<QColor, 3>& colours);
+void keepLegendReadable(const std::array<QLabel*, 3>& labels, const std::array<QColor, 3>& colours);
 
 // A label on a white background of its own (the help text): the palette's
 // text colour where it reads on white, else black.
-void KeepReadableOnWhite(QLabel* label);
+void keepReadableOnWhite(QLabel* label);
 
 // The summary sentence's font: the desktop's own where it has Japanese, so
 // that the whole line is in one typeface, else the program's proportional
 // Gothic at the desktop font's size.
-QFont SentenceFont(const QFont& desktop);
+QFont sentenceFont(const QFont& desktop);
