@@ -10,7 +10,6 @@
 #include "cli/Start.h"
 #include "startup/Module1.h"
 #include "windows/Display.h"
-#include "windows/WindowManager.h"
 #include "windows/frmtavo.h"
 
 namespace {
@@ -59,7 +58,6 @@ int main(int argc, char** argv) {
     gToolkitHandler = qInstallMessageHandler(OpeningDisplay);
     QApplication app(commandLine.options.toolkitArgc, commandLine.options.toolkitArgs.data());
     DisplayOpened();
-    WatchNativeWindows();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
     if (!HaveJapaneseFont())
