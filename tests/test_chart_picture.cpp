@@ -64,6 +64,14 @@ TEST(ChartPicture, BoxHasTheSunkenFrameAndTheChartInside) {
     for (int x = 2; x < kBoxWidth - 2; ++x) black += at(x, axis) == QColor(Qt::black).rgb() || at(x, axis + 1) == QColor(Qt::black).rgb();
     EXPECT_GT(black, (kBoxWidth - 4) * 9 / 10);
 
+    // A palette given is the frame's, whatever it sets.
+    QPalette dark;
+    for (const auto role : {QPalette::Dark, QPalette::Light, QPalette::Shadow, QPalette::Midlight})
+        dark.setColor(role, QColor(10 + role, 20, 30));
+    const QImage themed = ChartPicture(s.m, {kBoxWidth, kBoxHeight}, dark).image();
+    EXPECT_EQ(themed.pixel(kBoxWidth / 2, 0) | 0xff000000u, dark.color(QPalette::Dark).rgb());
+    EXPECT_EQ(themed.pixel(kBoxWidth / 2, kBoxHeight - 2) | 0xff000000u, dark.color(QPalette::Midlight).rgb());
+
     EXPECT_EQ(picture.sentence().toStdString(), "1990年5月12日に生まれて、2026年12月22日まで13373日になります。");
     // The page: the box, then the legend and the sentence under it.
     EXPECT_EQ(picture.pageSize().width(), kBoxWidth);

@@ -64,9 +64,9 @@ struct ChartPicture::PageLayout {
     QSizeF page;
 };
 
-ChartPicture::ChartPicture(Module1& m, QSize boxSize, const QPalette& frame)
+ChartPicture::ChartPicture(Module1& m, QSize boxSize, const std::optional<QPalette>& frame)
     : m_(m), box_(boxSize.expandedTo({2 * kChartFramePx + 1, 2 * kChartFramePx + 1})),
-      frame_(frame.resolveMask() ? frame : QGuiApplication::palette()) {}
+      frame_(frame.value_or(QGuiApplication::palette())) {}
 
 QSize ChartPicture::interiorSize() const { return box_ - QSize(2 * kChartFramePx, 2 * kChartFramePx); }
 
