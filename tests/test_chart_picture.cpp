@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -80,6 +81,32 @@ TEST(ChartPicture, BoxHasTheSunkenFrameAndTheChartInside) {
     QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
     for (const char* name : {"/chart_picture.png", "/chart_picture.svg", "/chart_picture.pdf"})
         EXPECT_EQ(picture.save(QStringLiteral(ARTEFACT_DIR) + QLatin1String(name)), std::nullopt);
+}
+
+// However narrow the box, the legend and the sentence stay within its width.
+TEST(ChartPicture, PageKeepsWithinTheBoxsWidth) {
+    for (const int width : {100, 160, 640}) {
+        BornState s;
+        const ChartPicture picture(s.m, {width, kBoxHeight});
+        const QSizeF page = picture.pageSize();
+        EXPECT_EQ(page.width(), width);
+        QImage image(width + 60, static_cast<int>(page.height()) + 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        picture.paint(p);
+        p.end();
+        int outside = 0, below = 0, inside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool ink = (image.pixel(x, y) | 0xff000000u) != 0xffffffffu;
+                if (x >= width) outside += ink;
+                else if (y >= page.height()) below += ink;
+                else if (y > kBoxHeight) inside += ink;
+            }
+        EXPECT_EQ(outside, 0) << width;
+        EXPECT_EQ(below, 0) << width;
+        EXPECT_GT(inside, 100) << width;  // the legend and the sentence are there
+    }
 }
 
 TEST(ChartPicture, WritesEachFormatAndRefusesWithoutLeavingAnything) {
