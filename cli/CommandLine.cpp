@@ -156,8 +156,18 @@ Reading ReadCommandLine(int argc, char** argv) {
     if (!parser.parse(ours)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().first();
-            return UsageError(QStringLiteral("「%1%2」というオプションはありません。")
-                                  .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+            // A letter the parser took out of a word with one dash is named
+            // by that word, as it was typed (-stylesheet, not -s).
+            QString typed = QStringLiteral("--") + name;
+            if (name.size() == 1) {
+                typed = QStringLiteral("-") + name;
+                for (const QString& arg : ours.mid(1))
+                    if (arg.startsWith(u'-') && !arg.startsWith(QLatin1String("--")) && arg.contains(name)) {
+                        typed = arg;
+                        break;
+                    }
+            }
+            return UsageError(QStringLiteral("「%1」というオプションはありません。").arg(typed));
         }
         // The parser's other complaints name the option in quotes.
         static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -64,6 +65,14 @@ TEST(ChartPicture, BoxHasTheSunkenFrameAndTheChartInside) {
     for (int x = 2; x < kBoxWidth - 2; ++x) black += at(x, axis) == QColor(Qt::black).rgb() || at(x, axis + 1) == QColor(Qt::black).rgb();
     EXPECT_GT(black, (kBoxWidth - 4) * 9 / 10);
 
+    // A palette given is the frame's, whatever it sets.
+    QPalette dark;
+    for (const auto role : {QPalette::Dark, QPalette::Light, QPalette::Shadow, QPalette::Midlight})
+        dark.setColor(role, QColor(10 + role, 20, 30));
+    const QImage themed = ChartPicture(s.m, {kBoxWidth, kBoxHeight}, dark).image();
+    EXPECT_EQ(themed.pixel(kBoxWidth / 2, 0) | 0xff000000u, dark.color(QPalette::Dark).rgb());
+    EXPECT_EQ(themed.pixel(kBoxWidth / 2, kBoxHeight - 2) | 0xff000000u, dark.color(QPalette::Midlight).rgb());
+
     EXPECT_EQ(picture.sentence().toStdString(), "1990年5月12日に生まれて、2026年12月22日まで13373日になります。");
     // The page: the box, then the legend and the sentence under it.
     EXPECT_EQ(picture.pageSize().width(), kBoxWidth);
@@ -72,6 +81,32 @@ TEST(ChartPicture, BoxHasTheSunkenFrameAndTheChartInside) {
     QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
     for (const char* name : {"/chart_picture.png", "/chart_picture.svg", "/chart_picture.pdf"})
         EXPECT_EQ(picture.save(QStringLiteral(ARTEFACT_DIR) + QLatin1String(name)), std::nullopt);
+}
+
+// However narrow the box, the legend and the sentence stay within its width.
+TEST(ChartPicture, PageKeepsWithinTheBoxsWidth) {
+    for (const int width : {100, 160, 640}) {
+        BornState s;
+        const ChartPicture picture(s.m, {width, kBoxHeight});
+        const QSizeF page = picture.pageSize();
+        EXPECT_EQ(page.width(), width);
+        QImage image(width + 60, static_cast<int>(page.height()) + 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        picture.paint(p);
+        p.end();
+        int outside = 0, below = 0, inside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool ink = (image.pixel(x, y) | 0xff000000u) != 0xffffffffu;
+                if (x >= width) outside += ink;
+                else if (y >= page.height()) below += ink;
+                else if (y > kBoxHeight) inside += ink;
+            }
+        EXPECT_EQ(outside, 0) << width;
+        EXPECT_EQ(below, 0) << width;
+        EXPECT_GT(inside, 100) << width;  // the legend and the sentence are there
+    }
 }
 
 TEST(ChartPicture, WritesEachFormatAndRefusesWithoutLeavingAnything) {

@@ -152,6 +152,8 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
         // Usage errors.
         {{"--colour", "red"}, 64, "「--colour」というオプションはありません。"},
         {{"-x"}, 64, "「-x」というオプションはありません。"},
+        {{"-stylesheet", "a.qss"}, 64, "「-stylesheet」というオプションはありません。"},  // a Qt option not kept
+        {{"-qwindowgeometry", "10x10"}, 64, "「-qwindowgeometry」というオプションはありません。"},
         {{"--birth"}, 64, "「--birth」の後に値がありません。"},
         {{"--help=yes"}, 64, "「--help」は値をとりません。"},
         {{"--birth", "1990.5.12"}, 64, "の形で書いて下さい）。"},
@@ -188,6 +190,26 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
     EXPECT_EQ(r.code, 64);
     EXPECT_TRUE(r.err.contains(QStringLiteral("拡張子を .png、.svg、.pdf のどれかにして下さい。")));
     EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.png", "chart.svg"}));
+}
+
+// -platform and -display choose the display as QT_QPA_PLATFORM and DISPLAY
+// do: the program's own line when it cannot be opened.
+TEST(CommandLine, PlatformAndDisplayOptionsChooseTheDisplay) {
+    const struct {
+        QStringList args;
+        const char* named;
+    } cases[] = {
+        {{"-display", ":4711"}, "DISPLAY=:4711"},
+        {{"--display=:4712"}, "DISPLAY=:4712"},
+        {{"-platform", "nosuchplatform"}, "QT_QPA_PLATFORM=nosuchplatform"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunProgram(c.args);
+        EXPECT_EQ(r.code, 2) << c.named;
+        const QStringList lines = OwnLines(r.err);
+        ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.named))) << lines[0].toStdString();
+    }
 }
 
 // A file that cannot be written: the message, exit code 3, the existing file

@@ -1,6 +1,7 @@
 #include "chart/surface/ChartPicture.h"
 
 #include <QBuffer>
+#include <array>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -59,14 +60,16 @@ QString UnknownFormatMessage(const QString& fileName) {
 }
 
 struct ChartPicture::PageLayout {
-    QRectF legend;    // the legend's row
+    // Each legend item's place: its line and its name; a new row where the
+    // box is too narrow for the next item.
+    std::array<QRectF, 3> legend;
     QRectF sentence;  // the sentence, wrapped to the box's width
     QSizeF page;
 };
 
-ChartPicture::ChartPicture(Module1& m, QSize boxSize, const QPalette& frame)
+ChartPicture::ChartPicture(Module1& m, QSize boxSize, const std::optional<QPalette>& frame)
     : m_(m), box_(boxSize.expandedTo({2 * kChartFramePx + 1, 2 * kChartFramePx + 1})),
-      frame_(frame.resolveMask() ? frame : QGuiApplication::palette()) {}
+      frame_(frame.value_or(QGuiApplication::palette())) {}
 
 QSize ChartPicture::interiorSize() const { return box_ - QSize(2 * kChartFramePx, 2 * kChartFramePx); }
 
@@ -109,8 +112,15 @@ QImage ChartPicture::image(qreal devicePixelRatio) const {
 ChartPicture::PageLayout ChartPicture::layOut() const {
     const QFontMetricsF metrics(PageFont());
     PageLayout l;
-    l.legend = QRectF(kGapPx, box_.height() + kGapPx, box_.width() - 2 * kGapPx, metrics.height());
-    const QRectF room(kGapPx, l.legend.bottom() + kGapPx, box_.width() - 2 * kGapPx, 1e6);
+    const qreal left = kGapPx, right = box_.width() - kGapPx;
+    QPointF at(left, box_.height() + kGapPx);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const qreal width = kSampleLinePx + 4 + metrics.horizontalAdvance(QString::fromUtf8(kRhythmNames[i])) + 1;
+        if (at.x() > left && at.x() + width > right) at = QPointF(left, at.y() + metrics.height());
+        l.legend[i] = QRectF(at, QSizeF(width, metrics.height()));
+        at.rx() += width + kLegendItemGapPx;
+    }
+    const QRectF room(left, l.legend[2].bottom() + kGapPx, right - left, 1e6);
     l.sentence = metrics.boundingRect(room, Qt::AlignLeft | Qt::TextWrapAnywhere, sentence());
     l.sentence.moveTopLeft(room.topLeft());
     l.page = QSizeF(box_.width(), l.sentence.bottom() + kGapPx);
@@ -142,17 +152,12 @@ void ChartPicture::paint(QPainter& p) const {
     const QFont font = PageFont();
     const QFontMetricsF metrics(font);
     p.setFont(font);
-    qreal x = l.legend.left();
-    const qreal middle = l.legend.center().y();
     for (std::size_t i = 0; i < 3; ++i) {
-        const QColor colour = ToQColor(ColourOfIndex(kRhythms[i].iro));
-        const QString name = QString::fromUtf8(kRhythmNames[i]);
-        p.setPen(QPen(colour, 2));
-        p.drawLine(QPointF(x, middle), QPointF(x + kSampleLinePx, middle));
-        x += kSampleLinePx + 4;
-        p.drawText(QRectF(x, l.legend.top(), metrics.horizontalAdvance(name) + 1, l.legend.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, name);
-        x += metrics.horizontalAdvance(name) + kLegendItemGapPx;
+        const QRectF item = l.legend[i];
+        p.setPen(QPen(ToQColor(ColourOfIndex(kRhythms[i].iro)), 2));
+        p.drawLine(QPointF(item.left(), item.center().y()), QPointF(item.left() + kSampleLinePx, item.center().y()));
+        p.drawText(item.adjusted(kSampleLinePx + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf8(kRhythmNames[i]));
     }
     p.setPen(Qt::black);
     p.drawText(l.sentence, Qt::AlignLeft | Qt::TextWrapAnywhere, sentence);

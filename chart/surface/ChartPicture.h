@@ -35,8 +35,9 @@ public:
     // (hyoji_su, furihaba, pai). Each drawing runs HYOJI on `m` as the main
     // window's redraw does, which leaves the same values in it. `frame`
     // gives the frame's four shades (dark, light, shadow, midlight), as the
-    // window's style draws them; by default the application's palette.
-    ChartPicture(Module1& m, QSize boxSize, const QPalette& frame = {});
+    // window's style draws them (the chart widget's palette); by default the
+    // application's palette.
+    ChartPicture(Module1& m, QSize boxSize, const std::optional<QPalette>& frame = std::nullopt);
 
     QSize boxSize() const { return box_; }
     // The interior the chart is drawn in: the box less its frame.
