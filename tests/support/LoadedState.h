@@ -27,7 +27,7 @@ inline void StartAndLoad(Module1& m, std::chrono::year_month_day today, const Ch
 // check, then what an accepted entry changes (the displayed date becomes
 // today). False, with the state as the refusal left it, when the check
 // refuses the texts. The caller draws.
-[[nodiscard]] inline bool Born(Module1& m, const std::string& nen, const std::string& tuki, const std::string& hi) {
+inline bool Born(Module1& m, const std::string& nen, const std::string& tuki, const std::string& hi) {
     if (CheckBirthEntry(m, nen, tuki, hi)) return false;
     AcceptBirthEntry(m);
     return true;
