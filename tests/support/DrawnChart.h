@@ -69,15 +69,16 @@ inline std::chrono::sys_days CountedDate(int y, int mo, int d) {
     return sys_days{(year{y} / January + months{mo - 1}) / day{1}} + days{d - 1};
 }
 
-// A rhythm's value on a day `lived` days after the birth date: sin(2π·lived/P).
-inline double RhythmOn(long lived, int period) {
-    return std::sin(2 * std::numbers::pi * static_cast<double>(lived % period) / period);
+// A rhythm's value `lived` days after the birth date: sin(2π·lived/P). A
+// fraction of a day gives the value between two days on the same sine.
+inline double RhythmOn(double lived, int period) {
+    return std::sin(2 * std::numbers::pi * std::fmod(lived, period) / period);
 }
 
-// Where the curve must stand on that day on a chart `height` twips high: at
-// the axis (half the height) for 0, a quarter of the height (the amplitude)
-// above it at the crest, as far below it at the trough.
-inline double HeightOn(long lived, int period, double height) {
+// Where the curve must stand then on a chart `height` twips high: at the axis
+// (half the height) for 0, a quarter of the height (the amplitude) above it
+// at the crest, as far below it at the trough.
+inline double HeightOn(double lived, int period, double height) {
     const double a = height / 4;
     return 2 * a - a * RhythmOn(lived, period);
 }
