@@ -4,8 +4,9 @@
 // (xdotool), the way a user would: menu → birth-date dialog → 1990-05-12 →
 // Enter; then the main window's date fields → 2014-03-15 → Enter (再表示);
 // finally Ctrl+X from a date field. What the program drew is read back from a
-// screenshot of the whole screen and compared, pixel by pixel at the curve
-// vertices, with the chart the drawing rules give for those dates.
+// screenshot of the whole screen: the ticks found in it, and each curve, in
+// its rhythm's colour, where the rhythm of each day since the birth date puts
+// it, every quarter of a day across the chart.
 //
 // Run it under an X server whose screen is 1024 × 768 logical pixels (CTest
 // does so with xvfb-run). With no window manager, keyboard focus is handed to
@@ -36,6 +37,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include "support/ChartFacts.h"
+#include "support/DrawnChart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -68,115 +72,81 @@ using namespace std::chrono_literals;
 int gScale = 1;
 int gSlow = 1;
 
-// Chart geometry and the curves, as the program draws them on a 1024-px screen,
-// in logical pixels.
+// Chart geometry on a 1024-px screen, in logical pixels, and where the curves
+// must stand, worked out from the days lived.
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kTwipsPerPixel = fact::kTwipsPerPixel;
 constexpr int kInteriorWidthPx = 897;   // pictavo 901 px wide, 2-px sunken border each side
 constexpr int kInteriorHeightPx = 165;
-constexpr float kScaleWidth = kInteriorWidthPx * kTwipsPerPixel;    // W, twips
-constexpr float kScaleHeight = kInteriorHeightPx * kTwipsPerPixel;  // H, twips
-constexpr int kHyojiSu = 49;                                       // days shown
-constexpr float kPai = 3.14159f;                                   // the chart's pi
+constexpr double kScaleHeight = kInteriorHeightPx * kTwipsPerPixel;  // H, twips
+constexpr int kHyojiSu = 49;                                        // days shown
 
 // The day strip and the month labels (the 8th and 9th text lines).
-constexpr double kTextTopPx = 84;
-constexpr double kTextBottomPx = 108;
-// How far a sampled vertex must keep from everything else drawn.
+constexpr double kTextTopPx = 7 * fact::kLineTwips / kTwipsPerPixel;
+constexpr double kTextBottomPx = 9 * fact::kLineTwips / kTwipsPerPixel;
+// How far a sampled point must keep from everything else drawn.
 constexpr double kClearancePx = 4;
-// How far from the computed vertex the curve's pixel may lie.
+// How far from the computed point the curve's pixel may lie.
 constexpr int kSearchRadiusPx = 2;
-// Checked vertices that each curve must at least offer.
-constexpr int kMinCheckedPerCurve = 12;
+// Checked points that each curve must at least offer.
+constexpr int kMinCheckedPerCurve = 40;
 
-struct Rhythm {
-    const char* name;
-    int period;
-    QRgb colour;
-};
-const Rhythm kRhythms[] = {
-    {"physical (23 days)", 23, qRgb(0, 0, 128)},
-    {"emotional (28 days)", 28, qRgb(128, 0, 0)},
-    {"intellectual (33 days)", 33, qRgb(0, 128, 0)},
-};
+QRgb Rgb(Colour c) { return qRgb(c.r, c.g, c.b); }
 
 struct PointPx {
     double x, y;
 };
 
-// One curve in interior pixels: the opening point (the PSet at x = 1) followed
-// by the 73 vertices n = 0, 5, …, 360.
-struct Curve {
-    PointPx start;
-    std::vector<PointPx> vertices;
-    std::vector<int> n;
+// Where the chart's white interior lies on the screen, and its ticks.
+struct ChartFrame {
+    int left = 0, top = 0;  // screen coordinates of the interior's top left pixel
+    int axisRow = 0;        // screen row of the axis
+    int width = 0, height = 0;
+    double tick1 = 0, interval = 0;  // tick 1 and the spacing of the ticks, interior px
+    int ticksSeen = 0;
 };
 
-Curve CurveFor(int32_t total, int period) {
-    const double a = static_cast<double>(kScaleHeight) / 4;  // furihaba
-    const auto r = static_cast<int16_t>(total % period - 1);
-    const double isou = static_cast<double>(static_cast<int16_t>(r * 360)) / period;
-    const double kizami = static_cast<double>(kHyojiSu + 1) / period;
-    Curve c;
-    const double theta0 = kPai * isou / 180;
-    c.start = {1.0 / kTwipsPerPixel, (a + (a - a * std::sin(theta0))) / kTwipsPerPixel};
-    for (int n = 0; n <= 360; n += 5) {
-        const double theta = (n * kizami + isou) * kPai / 180;
-        const double y = 2 * a - a * std::sin(theta);
-        const float x = static_cast<float>(n) * kScaleWidth / 360.0f;
-        c.vertices.push_back({x / kTwipsPerPixel, y / kTwipsPerPixel});
-        c.n.push_back(n);
-    }
-    return c;
-}
-
-double DistanceToSegment(PointPx p, PointPx a, PointPx b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 == 0 ? 0 : ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
-}
-
-double DistanceToCurve(PointPx p, const Curve& c) {
-    double best = std::hypot(p.x - c.start.x, p.y - c.start.y);
-    PointPx prev = c.start;
-    for (const PointPx& v : c.vertices) {
-        best = std::min(best, DistanceToSegment(p, prev, v));
-        prev = v;
-    }
-    return best;
-}
-
+// A point of a curve: `d` days after the displayed date, which tick 1 stands
+// for, `lived` days after the birth date there.
 struct Sample {
-    int n;
+    double d;
     PointPx at;
 };
 
-// The vertices of curve `which` that stand clear of the axis, the text lines,
+// Where the curve of `period` must pass, in interior pixels, every quarter of
+// a day across the chart.
+std::vector<Sample> CurvePoints(const ChartFrame& f, int32_t total, int period) {
+    std::vector<Sample> out;
+    for (double d = -1; f.tick1 + d * f.interval <= kInteriorWidthPx; d += 0.25)
+        out.push_back({d, {f.tick1 + d * f.interval, HeightOn(total + d, period, kScaleHeight) / kTwipsPerPixel}});
+    return out;
+}
+
+// The points of curve `which` that stand clear of the axis, the text lines,
 // the chart's edges and the other two curves, so that the pixel found near
 // each of them can only be this curve's.
-std::vector<Sample> CheckableVertices(const std::vector<Curve>& curves, size_t which) {
+std::vector<Sample> CheckablePoints(const ChartFrame& f, int32_t total, size_t which) {
     const double axis = kScaleHeight / 2 / kTwipsPerPixel;
     std::vector<Sample> out;
-    const Curve& c = curves[which];
-    for (size_t k = 0; k < c.vertices.size(); ++k) {
-        const PointPx v = c.vertices[k];
+    const std::vector<Sample> own = CurvePoints(f, total, fact::kRhythms[which].period);
+    for (const Sample& s : own) {
+        const PointPx v = s.at;
         if (v.x < kSearchRadiusPx || v.x > kInteriorWidthPx - 1 - kSearchRadiusPx) continue;
         if (std::abs(v.y - axis) < kClearancePx) continue;
         if (v.y > kTextTopPx - kClearancePx && v.y < kTextBottomPx + kClearancePx) continue;
         bool clear = true;
-        for (size_t o = 0; o < curves.size() && clear; ++o)
-            if (o != which && DistanceToCurve(v, curves[o]) < kClearancePx) clear = false;
-        if (clear) out.push_back({c.n[k], v});
+        for (size_t o = 0; o < 3 && clear; ++o) {
+            if (o == which) continue;
+            // The other curve anywhere within the clearance around the point.
+            for (double dx = -kClearancePx; dx <= kClearancePx && clear; dx += 0.25) {
+                const double d = s.d + dx / f.interval;
+                const double y = HeightOn(total + d, fact::kRhythms[o].period, kScaleHeight) / kTwipsPerPixel;
+                if (std::hypot(dx, y - v.y) < kClearancePx) clear = false;
+            }
+        }
+        if (clear) out.push_back(s);
     }
     return out;
-}
-
-std::vector<Curve> CurvesFor(int32_t total) {
-    std::vector<Curve> curves;
-    for (const Rhythm& r : kRhythms) curves.push_back(CurveFor(total, r.period));
-    return curves;
 }
 
 // ---------------------------------------------------------------------------
@@ -186,8 +156,8 @@ QRgb Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xffffff; }
 bool IsBlack(QRgb c) { return c == 0; }
 bool IsWhite(QRgb c) { return c == 0xffffff; }
 bool IsCurveColour(QRgb c) {
-    for (const Rhythm& r : kRhythms)
-        if ((r.colour & 0xffffff) == c) return true;
+    for (const auto& r : fact::kRhythms)
+        if ((Rgb(r.curve) & 0xffffff) == c) return true;
     return false;
 }
 
@@ -197,12 +167,50 @@ std::string Hex(QRgb c) {
     return buf;
 }
 
-// Where the chart's white interior lies on the screen.
-struct ChartFrame {
-    int left = 0, top = 0;  // screen coordinates of the interior's top left pixel
-    int axisRow = 0;        // screen row of the axis
-    int width = 0, height = 0;
-};
+// The day ticks, found in the picture: one-pixel black columns just above
+// the axis (a curve crossing the axis on a tick may hide one). From those
+// seen, the spacing of the ticks and the place of tick 1; every tick seen
+// must stand on that grid, tick 1 one interval from the left edge, and
+// hyoji_su + 1 intervals across the chart.
+bool FindTicks(const QImage& img, ChartFrame& f, std::string& why) {
+    std::vector<double> cols;  // interior px
+    const int row = f.axisRow - gScale;
+    for (int x = f.left; x < f.left + f.width;) {
+        if (!IsBlack(Rgb(img, x, row))) { ++x; continue; }
+        int end = x;
+        while (end < f.left + f.width && IsBlack(Rgb(img, end, row))) ++end;
+        cols.push_back((x + end - f.left * 2) / 2.0 / gScale);
+        x = end;
+    }
+    f.ticksSeen = static_cast<int>(cols.size());
+    if (cols.size() < kHyojiSu / 2) {
+        why = "only " + std::to_string(cols.size()) + " day ticks above the axis";
+        return false;
+    }
+    // Most neighbours seen are one interval apart (whole pixels, so the
+    // median of their distances is within a pixel of it).
+    std::vector<double> gaps;
+    for (size_t k = 1; k < cols.size(); ++k) gaps.push_back(cols[k] - cols[k - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    const long steps = std::lround((cols.back() - cols.front()) / gaps[gaps.size() / 2]);
+    f.interval = (cols.back() - cols.front()) / static_cast<double>(std::max(1L, steps));
+    const long first = std::lround(cols.front() / f.interval);
+    f.tick1 = cols.front() - static_cast<double>(first - 1) * f.interval;
+    std::ostringstream s;
+    s << cols.size() << " ticks seen, " << f.interval << " px apart, tick 1 at " << f.tick1 << " px";
+    for (const double c : cols) {
+        const double onGrid = f.tick1 + std::round((c - f.tick1) / f.interval) * f.interval;
+        if (std::abs(c - onGrid) > 1.0) {
+            why = s.str() + ": a tick at " + std::to_string(c) + " px is off the grid";
+            return false;
+        }
+    }
+    if (std::abs(f.tick1 - f.interval) > 1.0 || std::lround(f.width / gScale / f.interval) != kHyojiSu + 1) {
+        why = s.str() + ": not " + std::to_string(kHyojiSu + 1) + " equal intervals across the chart";
+        return false;
+    }
+    return true;
+}
 
 // Finds the chart interior inside `area` (the main window). The axis is the
 // row with the most pure black pixels; the curves cross it, so its extent is
@@ -272,6 +280,7 @@ std::optional<ChartFrame> LocateChart(const QImage& img, const QRect& area, std:
         why = s.str();
         return std::nullopt;
     }
+    if (!FindTicks(img, f, why)) return std::nullopt;
     return f;
 }
 
@@ -295,9 +304,8 @@ bool ColourNear(const QImage& img, const ChartFrame& f, PointPx p, QRgb colour, 
 int ThickAxisColumns(const QImage& img, const ChartFrame& f, int& columns) {
     int thick = 0;
     columns = 0;
-    const double tick = static_cast<double>(kInteriorWidthPx) / (kHyojiSu + 1);
     for (int i = 1; i < kHyojiSu; ++i) {
-        const int x = f.left + static_cast<int>((i + 0.5) * tick * gScale);
+        const int x = f.left + static_cast<int>((f.tick1 + (i - 0.5) * f.interval) * gScale);
         int black = 0;
         // Above the axis up to the ticks' reach, below it up to the day strip.
         for (int y = f.axisRow - 3 * gScale; y <= f.axisRow + gScale; ++y) black += IsBlack(Rgb(img, x, y));
@@ -315,17 +323,16 @@ struct CurveCheck {
 
 // Compares the screenshot with the curves for `total`, curve by curve.
 std::vector<CurveCheck> CheckCurves(const QImage& img, const ChartFrame& f, int32_t total) {
-    const std::vector<Curve> curves = CurvesFor(total);
-    std::vector<CurveCheck> out(curves.size());
-    for (size_t k = 0; k < curves.size(); ++k) {
-        for (const Sample& s : CheckableVertices(curves, k)) {
+    std::vector<CurveCheck> out(3);
+    for (size_t k = 0; k < 3; ++k) {
+        for (const Sample& s : CheckablePoints(f, total, k)) {
             ++out[k].checked;
             std::set<QRgb> seen;
-            if (ColourNear(img, f, s.at, kRhythms[k].colour, &seen)) {
+            if (ColourNear(img, f, s.at, Rgb(fact::kRhythms[k].curve), &seen)) {
                 ++out[k].matched;
             } else if (out[k].misses.size() < 6) {
                 std::ostringstream m;
-                m << "n=" << s.n << " at interior (" << s.at.x << ", " << s.at.y << "), colours nearby:";
+                m << s.d << " days after the displayed date, at interior (" << s.at.x << ", " << s.at.y << "), colours nearby:";
                 for (QRgb c : seen) m << ' ' << Hex(c);
                 out[k].misses.push_back(m.str());
             }
@@ -343,8 +350,8 @@ bool AllMatch(const std::vector<CurveCheck>& checks) {
 std::string Describe(const std::vector<CurveCheck>& checks) {
     std::ostringstream s;
     for (size_t k = 0; k < checks.size(); ++k) {
-        s << "    " << kRhythms[k].name << ": " << checks[k].matched << " of " << checks[k].checked
-          << " vertices found in " << Hex(kRhythms[k].colour) << '\n';
+        s << "    " << fact::kRhythms[k].name << " (" << fact::kRhythms[k].period << " days): " << checks[k].matched
+          << " of " << checks[k].checked << " points found in " << Hex(Rgb(fact::kRhythms[k].curve)) << '\n';
         for (const std::string& m : checks[k].misses) s << "      missing " << m << '\n';
     }
     return s.str();
@@ -1178,7 +1185,7 @@ bool Scenario::Run() {
         const std::vector<CurveCheck> stale = CheckCurves(shot, frame, totalToday);
         int differing = 0, checked = 0, missed = 0;
         for (size_t k = 0; k < stale.size(); ++k) {
-            if ((totalToday - total) % kRhythms[k].period == 0) continue;  // same phase, same curve
+            if ((totalToday - total) % fact::kRhythms[k].period == 0) continue;  // same phase, same curve
             ++differing;
             checked += stale[k].checked;
             missed += stale[k].checked - stale[k].matched;
@@ -1188,9 +1195,9 @@ bool Scenario::Run() {
         } else if (missed < std::max(3, checked / 4)) {
             return Fail("the redisplay replaced today's chart",
                         "today's curves still fit the screen: only " + std::to_string(missed) + " of " +
-                            std::to_string(checked) + " of their vertices are missing\n" + Describe(stale));
+                            std::to_string(checked) + " of their points are missing\n" + Describe(stale));
         } else {
-            std::printf("e2e:   today's curves (%d days) no longer fit: %d of %d of their vertices missing\n",
+            std::printf("e2e:   today's curves (%d days) no longer fit: %d of %d of their points missing\n",
                         totalToday, missed, checked);
         }
     }
