@@ -678,7 +678,22 @@ const std::string kDialogTitle = "誕生日の入力";
 
 class Scenario {
 public:
-    bool Run();
+    // Runs the scenarios that fit the desktop; the exit code of the test.
+    int RunAll();
+
+    struct Named {
+        const char* name;
+        bool (Scenario::*run)();
+    };
+
+private:
+    static const std::vector<Named>& All();
+    bool Start();
+    bool EnterBirthDate();
+    bool Redisplay();
+    bool DestroyFromOutside();
+    bool ExitByKeyboard();
+    bool WaylandSession() { return RunWayland(totalToday_); }
 
 private:
     bool Fail(const std::string& step, const std::string& what) {
@@ -889,7 +904,7 @@ private:
 
     // Destroys a modal window's X window from outside; the window must end
     // as its close box would, and the main window must take the focus again.
-    bool DestroyFromOutside(const std::string& step, const std::string& title, const Window& main) {
+    bool DestroyWindow(const std::string& step, const std::string& title, const Window& main) {
         Window w;
         if (!WaitForWindow(step, title, w)) return false;
         Step("destroying \"" + title + "\" from outside (xdotool windowclose)");
@@ -916,6 +931,10 @@ private:
 
     Desktop desktop_;  // outlives the program
     QProcess program_;
+    int32_t total_ = 0, totalToday_ = 0;  // days from the birth date to 2014-03-15 and to today
+    Window main_;                         // the main window
+    QImage shot_;                         // the last screenshot with a chart
+    ChartFrame frame_;                    // where the chart was in it
 };
 
 // Waits until the screen changes from `before` and then holds still.
@@ -1052,22 +1071,61 @@ bool Scenario::RunWayland(int32_t totalToday) {
     return true;
 }
 
-bool Scenario::Run() {
-    const sys_days birth = sys_days{1990y / May / 12};
-    const sys_days shown = sys_days{2014y / March / 15};
-    const sys_days today = Today();
-    const int32_t total = DaysBetween(birth, shown);
-    const int32_t totalToday = DaysBetween(birth, today);
-    std::printf("e2e: birth 1990-05-12, displayed 2014-03-15: %d days; today: %d days\n", total, totalToday);
+// The scenarios, in the order a user meets them; each goes on from where the
+// one before it left the program.
+const std::vector<Scenario::Named>& Scenario::All() {
+    static const std::vector<Named> all = {
+        {"start: the main window in its place", &Scenario::Start},
+        {"birth date typed into the dialog: today's chart", &Scenario::EnterBirthDate},
+        {"再表示 with 2014-03-15 typed into the date fields: its chart", &Scenario::Redisplay},
+        {"the help window and the dialog destroyed from outside", &Scenario::DestroyFromOutside},
+        {"Ctrl+X in the day field ends the program", &Scenario::ExitByKeyboard},
+    };
+    return all;
+}
 
+int Scenario::RunAll() {
+    const sys_days birth = sys_days{1990y / May / 12};
+    total_ = DaysBetween(birth, sys_days{2014y / March / 15});
+    totalToday_ = DaysBetween(birth, Today());
+    std::printf("e2e: birth 1990-05-12, displayed 2014-03-15: %d days; today: %d days\n", total_, totalToday_);
     QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
     QFile::remove(ArtefactPath(QStringLiteral("e2e_failure.png")));  // left by an earlier run
 
+    std::vector<Named> scenarios;
+    if (!gWayland.empty()) {
+        scenarios = {{"start in a Wayland session", &Scenario::Start},
+                     {"birth date and exit by keyboard under Wayland", &Scenario::WaylandSession}};
+    } else {
+        for (const Named& s : All())
+            if (s.run != &Scenario::DestroyFromOutside || !gWm.empty()) scenarios.push_back(s);
+    }
+    std::string where = "scale " + std::to_string(gScale);
+    if (!gWm.empty()) where += ", under " + gWm;
+    if (!gWayland.empty()) where = "Wayland (" + gWayland + ")";
+    if (const QString fonts = qEnvironmentVariable("FONT_CASE"); !fonts.isEmpty())
+        where += ", fonts " + fonts.toStdString();
+
+    int passed = 0, failed = 0, skipped = 0;
+    for (const Named& s : scenarios) {
+        const std::string name = std::string(s.name) + " (" + where + ")";
+        if (failed > 0) {  // the program is gone, or in a state no later scenario starts from
+            std::printf("e2e: [ SKIP ] %s\n", name.c_str());
+            ++skipped;
+            continue;
+        }
+        std::printf("e2e: [ RUN  ] %s\n", name.c_str());
+        const bool ok = (this->*s.run)();
+        std::printf("e2e: [ %s ] %s\n", ok ? " OK " : "FAIL", name.c_str());
+        ++(ok ? passed : failed);
+    }
+    std::printf("e2e: %d passed, %d failed, %d skipped\n", passed, failed, skipped);
+    return failed == 0 ? 0 : 1;
+}
+
+bool Scenario::Start() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return Fail("connect to the display", "no screen");
-    const QRect screenRect = screen->geometry();
-
-    // --- start ---------------------------------------------------------------
     if (std::string why; !desktop_.Start(why)) return Fail("start the desktop", why);
     Step("starting " PROGRAM_PATH);
     QStringList command{QStringLiteral(PROGRAM_PATH)};
@@ -1082,21 +1140,22 @@ bool Scenario::Run() {
     program_.start();
     if (!program_.waitForStarted(20000 * gSlow))
         return Fail("start the program", "could not start " PROGRAM_PATH ": " + program_.errorString().toStdString());
+    if (!gWayland.empty()) return true;
 
-    if (!gWayland.empty()) return RunWayland(totalToday);
-
-    Window main;
-    if (!WaitForWindow("wait for the main window", kMainTitle, main)) return false;
-    Step("main window " + main.id.toStdString() + " shown");
-    if (!WaitForPlace("main window geometry", kMainTitle, screenRect.width() - 1440 / kTwipsPerPixel * gScale, main))
+    if (!WaitForWindow("wait for the main window", kMainTitle, main_)) return false;
+    Step("main window " + main_.id.toStdString() + " shown");
+    if (!WaitForPlace("main window geometry", kMainTitle,
+                      screen->geometry().width() - 1440 / kTwipsPerPixel * gScale, main_))
         return false;
-    if (!gWm.empty() && (!CheckHints("main window hints", main, false) || !MinimiseAndReturn("minimise", main)))
+    if (!gWm.empty() && (!CheckHints("main window hints", main_, false) || !MinimiseAndReturn("minimise", main_)))
         return false;
+    return true;
+}
 
-    // --- birth date ----------------------------------------------------------
-    if (!Focus("focus the main window", main)) return false;
+bool Scenario::EnterBirthDate() {
+    if (!Focus("focus the main window", main_)) return false;
     Step("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S");
-    if (!OpenFromMenu("open 生年月日の入力", QStringLiteral("s"), main)) return false;
+    if (!OpenFromMenu("open 生年月日の入力", QStringLiteral("s"), main_)) return false;
 
     Window dialog;
     if (!WaitForWindow("wait for the birth-date dialog", kDialogTitle, dialog)) return false;
@@ -1132,18 +1191,19 @@ bool Scenario::Run() {
                                                  DescribeWindows(VisibleWindowsOf(program_.processId())));
 
     Step("dialog closed; waiting for today's chart");
-    QImage shot;
-    ChartFrame frame;
-    if (!WaitForChart("chart for today after the birth date", totalToday, main.geometry, shot, frame)) return false;
-    Save(shot, QStringLiteral("e2e_today.png"));
-    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d\n", frame.left, frame.top,
-                frame.width, frame.height, frame.axisRow);
+    if (!WaitForChart("chart for today after the birth date", totalToday_, main_.geometry, shot_, frame_))
+        return false;
+    Save(shot_, QStringLiteral("e2e_today.png"));
+    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d, %d ticks seen\n", frame_.left,
+                frame_.top, frame_.width, frame_.height, frame_.axisRow, frame_.ticksSeen);
+    return true;
+}
 
-    // --- redisplay -----------------------------------------------------------
+bool Scenario::Redisplay() {
     // With no window manager the focus went back to the root window when the
     // dialog closed; hand it to the main window again. Inside it the focus is
     // still on the chart, so one Tab reaches the year field.
-    if (!Focus("focus the main window again", main)) return false;
+    if (!Focus("focus the main window again", main_)) return false;
     Step("typing 2014 / 3 / 15 into the date fields and pressing Enter");
     if (!Keys("main: chart → year field", {QStringLiteral("Tab")})) return false;
     if (!Fill("main: year", QStringLiteral("2014"))) return false;
@@ -1152,7 +1212,7 @@ bool Scenario::Run() {
         // A refused month: the keys go to the month field again afterwards.
         Step("typing month 13 (refused)");
         if (!Fill("main: month 13", QStringLiteral("13")) || !Keys("main: Enter", {QStringLiteral("Return")}) ||
-            !CloseErrorBox("指定エラー", main))
+            !CloseErrorBox("指定エラー", main_))
             return false;
     }
     if (!Fill("main: month", QStringLiteral("3"))) return false;
@@ -1160,69 +1220,67 @@ bool Scenario::Run() {
     if (!Fill("main: day", QStringLiteral("15"))) return false;
     if (!Keys("main: Enter (再表示)", {QStringLiteral("Return")})) return false;
 
-    if (!WaitForChart("chart for 2014-03-15 after 再表示", total, main.geometry, shot, frame)) return false;
+    if (!WaitForChart("chart for 2014-03-15 after 再表示", total_, main_.geometry, shot_, frame_)) return false;
     Pause(300ms);  // let the rest of the window repaint before the picture is kept
-    shot = Screenshot();
-    Save(shot, QStringLiteral("e2e_redisplay_2014-03-15.png"));
-    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d\n", frame.left, frame.top,
-                frame.width, frame.height, frame.axisRow);
-    {
-        const std::vector<CurveCheck> checks = CheckCurves(shot, frame, total);
-        if (!AllMatch(checks))
-            return Fail("check the chart for 2014-03-15", "the chart changed after it was seen:\n" + Describe(checks));
-        std::printf("e2e:   curves for %d days match:\n%s", total, Describe(checks).c_str());
-        int columns = 0;
-        const int thick = ThickAxisColumns(shot, frame, columns);
-        if (thick > 0)
-            return Fail("check the line width", std::to_string(thick) + " of " + std::to_string(columns) +
-                                                    " axis columns are not exactly one device pixel thick");
-        std::printf("e2e:   the axis is one device pixel thick in all %d columns between ticks\n", columns);
-    }
+    shot_ = Screenshot();
+    Save(shot_, QStringLiteral("e2e_redisplay_2014-03-15.png"));
+    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d, %d ticks seen\n", frame_.left,
+                frame_.top, frame_.width, frame_.height, frame_.axisRow, frame_.ticksSeen);
+    const std::vector<CurveCheck> checks = CheckCurves(shot_, frame_, total_);
+    if (!AllMatch(checks))
+        return Fail("check the chart for 2014-03-15", "the chart changed after it was seen:\n" + Describe(checks));
+    std::printf("e2e:   curves for %d days match:\n%s", total_, Describe(checks).c_str());
+    int columns = 0;
+    const int thick = ThickAxisColumns(shot_, frame_, columns);
+    if (thick > 0)
+        return Fail("check the line width", std::to_string(thick) + " of " + std::to_string(columns) +
+                                                " axis columns are not exactly one device pixel thick");
+    std::printf("e2e:   the axis is one device pixel thick in all %d columns between ticks\n", columns);
 
     // The picture must be the redisplayed one and not still today's chart:
     // the curves of today's date must miss on screen where their phase differs.
-    {
-        const std::vector<CurveCheck> stale = CheckCurves(shot, frame, totalToday);
-        int differing = 0, checked = 0, missed = 0;
-        for (size_t k = 0; k < stale.size(); ++k) {
-            if ((totalToday - total) % fact::kRhythms[k].period == 0) continue;  // same phase, same curve
-            ++differing;
-            checked += stale[k].checked;
-            missed += stale[k].checked - stale[k].matched;
-        }
-        if (differing == 0) {
-            Step("(today's curves coincide with those of 2014-03-15; the redisplay cannot be told apart by them)");
-        } else if (missed < std::max(3, checked / 4)) {
-            return Fail("the redisplay replaced today's chart",
-                        "today's curves still fit the screen: only " + std::to_string(missed) + " of " +
-                            std::to_string(checked) + " of their points are missing\n" + Describe(stale));
-        } else {
-            std::printf("e2e:   today's curves (%d days) no longer fit: %d of %d of their points missing\n",
-                        totalToday, missed, checked);
-        }
+    const std::vector<CurveCheck> stale = CheckCurves(shot_, frame_, totalToday_);
+    int differing = 0, checked = 0, missed = 0;
+    for (size_t k = 0; k < stale.size(); ++k) {
+        if ((totalToday_ - total_) % fact::kRhythms[k].period == 0) continue;  // same phase, same curve
+        ++differing;
+        checked += stale[k].checked;
+        missed += stale[k].checked - stale[k].matched;
     }
-
-    // --- windows destroyed from outside -------------------------------------
-    if (!gWm.empty()) {
-        Step("opening ﾌｧｲﾙ(&F) → 操作説明(&T)");
-        if (!OpenFromMenu("open 操作説明", QStringLiteral("t"), main)) return false;
-        Window help;
-        if (!WaitForWindow("wait for the help window", "操作説明", help) ||
-            !WaitForPlace("help window geometry", "操作説明", std::nullopt, help) ||
-            !CheckHints("help window hints", help, true))
-            return false;
-        Save(Screenshot(), QStringLiteral("e2e_help.png"));
-        if (!DestroyFromOutside("destroy the help window", "操作説明", main)) return false;
-        Step("opening the birth-date dialog again");
-        if (!OpenFromMenu("open 生年月日の入力 again", QStringLiteral("s"), main) ||
-            !DestroyFromOutside("destroy the birth-date dialog", kDialogTitle, main))
-            return false;
-        // As its Cancel: the chart is still the one for 2014-03-15.
-        if (!WaitForChart("the chart after the destroyed dialog", total, main.geometry, shot, frame)) return false;
-        Save(shot, QStringLiteral("e2e_after_windowclose.png"));
+    if (differing == 0) {
+        Step("(today's curves coincide with those of 2014-03-15; the redisplay cannot be told apart by them)");
+    } else if (missed < std::max(3, checked / 4)) {
+        return Fail("the redisplay replaced today's chart",
+                    "today's curves still fit the screen: only " + std::to_string(missed) + " of " +
+                        std::to_string(checked) + " of their points are missing\n" + Describe(stale));
+    } else {
+        std::printf("e2e:   today's curves (%d days) no longer fit: %d of %d of their points missing\n", totalToday_,
+                    missed, checked);
     }
+    return true;
+}
 
-    // --- exit ----------------------------------------------------------------
+bool Scenario::DestroyFromOutside() {
+    Step("opening ﾌｧｲﾙ(&F) → 操作説明(&T)");
+    if (!OpenFromMenu("open 操作説明", QStringLiteral("t"), main_)) return false;
+    Window help;
+    if (!WaitForWindow("wait for the help window", "操作説明", help) ||
+        !WaitForPlace("help window geometry", "操作説明", std::nullopt, help) ||
+        !CheckHints("help window hints", help, true))
+        return false;
+    Save(Screenshot(), QStringLiteral("e2e_help.png"));
+    if (!DestroyWindow("destroy the help window", "操作説明", main_)) return false;
+    Step("opening the birth-date dialog again");
+    if (!OpenFromMenu("open 生年月日の入力 again", QStringLiteral("s"), main_) ||
+        !DestroyWindow("destroy the birth-date dialog", kDialogTitle, main_))
+        return false;
+    // As its Cancel: the chart is still the one for 2014-03-15.
+    if (!WaitForChart("the chart after the destroyed dialog", total_, main_.geometry, shot_, frame_)) return false;
+    Save(shot_, QStringLiteral("e2e_after_windowclose.png"));
+    return true;
+}
+
+bool Scenario::ExitByKeyboard() {
     // The focus is still in the day field.
     Step("pressing Ctrl+X in the day field");
     if (!Keys("Ctrl+X", {QStringLiteral("ctrl+x")})) return false;
@@ -1249,16 +1307,6 @@ int main(int argc, char** argv) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--wayland")); at >= 0 && at + 1 < args.size())
         gWayland = args[at + 1].toStdString();
     if (!qEnvironmentVariableIsEmpty("E2E_WRAPPER")) gSlow = 8;
-    std::string name = "birth date, redisplay and exit by keyboard (scale " + std::to_string(gScale) + ")";
-    if (!gWm.empty()) name += " under " + gWm;
-    if (!gWayland.empty()) name = "birth date and exit by keyboard under Wayland (" + gWayland + ")";
-    std::printf("e2e: [ RUN  ] %s\n", name.c_str());
-    bool ok;
-    {
-        Scenario scenario;
-        ok = scenario.Run();
-    }
-    std::printf("e2e: [ %s ] %s\n", ok ? " OK " : "FAIL", name.c_str());
-    std::printf("e2e: %d passed, %d failed\n", ok ? 1 : 0, ok ? 0 : 1);
-    return ok ? 0 : 1;
+    Scenario scenario;
+    return scenario.RunAll();
 }
