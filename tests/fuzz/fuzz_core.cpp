@@ -69,6 +69,7 @@
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
 #include "startup/NumericText.h"
+#include "support/CoreApp.h"
 #include "support/DrawnChart.h"
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
@@ -384,19 +385,8 @@ void CheckTables(const Module1& m) {
 // The chart: drawn when the accepted birth date is usable, with the day
 // count std::chrono gives.
 
-struct Chart {
-    RecordingSurface surface;
-    std::string caption;
-    int captions = 0;
-
-    Chart(float width, float height) : surface(width, height) {}
-    clsTavo::Caption Label() {
-        return [this](const std::string& s) {
-            caption = s;
-            ++captions;
-        };
-    }
-};
+// The last summary sentence written, or none.
+std::string LastCaption(const CoreApp& app) { return app.captions.empty() ? std::string() : app.captions.back(); }
 
 // The day under each tick of the chart just drawn, as the chart's
 // description and its tooltips give it: the calendar date counted on from the
@@ -434,11 +424,13 @@ void CheckRhythms(const Module1& m, float scaleWidth, const What& what) {
     }
 }
 
-void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
+void CheckDraw(CoreApp& app) {
+    Module1& m = app.m;
     const Snapshot before = Take(m);
-    chart.surface.ops.clear();
-    const int captionsBefore = chart.captions;
-    const std::string captionBefore = chart.caption;
+    app.surface.ops.clear();
+    const std::size_t captionsBefore = app.captions.size();
+    const std::string captionBefore = LastCaption(app);
+    clsTavo& tavo = app.tavo;
     tavo.HYOJI();
     const auto y = RefRound16(m.kaku_nen), mo = RefRound16(m.kaku_tuki), d = RefRound16(m.kaku_hi);
     const bool usable = y && mo && d && *mo >= 1 && *mo <= 12;
@@ -448,15 +440,15 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
                std::to_string(m.disp_hi);
     };
     if (!usable) {
-        Expect(chart.surface.ops.empty() && chart.captions == captionsBefore && chart.caption == captionBefore,
+        Expect(app.surface.ops.empty() && app.captions.size() == captionsBefore && LastCaption(app) == captionBefore,
                what() + ": drew for a birth date that is not usable");
         ExpectSame(before, Take(m), what, " (nothing drawn)");
         RhythmOfDay(m, 0);  // the main window describes the chart after every redraw
         return;
     }
-    Expect(!chart.surface.ops.empty() && chart.surface.ops.front().kind == RecordedOp::Kind::Cls,
+    Expect(!app.surface.ops.empty() && app.surface.ops.front().kind == RecordedOp::Kind::Cls,
            what() + ": nothing drawn");
-    Expect(chart.captions == captionsBefore + 1, what() + ": the summary sentence was not written once");
+    Expect(app.captions.size() == captionsBefore + 1, what() + ": the summary sentence was not written once");
     CheckTables(m);
     // Drawing sets the day numbers, the curve parameters and the February
     // entries of the calendar and chart tables; nothing else.
@@ -477,7 +469,7 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
     // curves' band.
     int psets = 0, segments = 0, lines = 0;
     const double a = m.furihaba;
-    for (const RecordedOp& op : chart.surface.ops) {
+    for (const RecordedOp& op : app.surface.ops) {
         const bool curve = op.kind == RecordedOp::Kind::PSet || op.kind == RecordedOp::Kind::LineFromCurrent;
         psets += op.kind == RecordedOp::Kind::PSet;
         segments += op.kind == RecordedOp::Kind::LineFromCurrent;
@@ -494,7 +486,7 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
     if (const year_month_day shown{year{m.disp_nen} / month{static_cast<unsigned>(m.disp_tuki)} /
                                    day{static_cast<unsigned>(m.disp_hi)}};
         shown.ok()) {
-        const auto& ops = chart.surface.ops;
+        const auto& ops = app.surface.ops;
         Expect(ops.size() > static_cast<std::size_t>(9 + m.hyoji_su), what() + ": the day strip is missing");
         bool comparable = true;
         std::string strip, expected;
@@ -517,7 +509,7 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
     const std::string sentence = m.kaku_nen + "年" + m.kaku_tuki + "月" + m.kaku_hi + "日に生まれて、" +
                                  std::to_string(m.disp_nen) + "年" + std::to_string(m.disp_tuki) + "月" +
                                  std::to_string(m.disp_hi) + "日まで" + std::to_string(total) + "日になります。";
-    Expect(chart.caption == sentence, what() + ": summary sentence " + Show(chart.caption) + ", expected " + Show(sentence));
+    Expect(LastCaption(app) == sentence, what() + ": summary sentence " + Show(LastCaption(app)) + ", expected " + Show(sentence));
 
     // Day numbers start in the year before the birth year; a displayed year
     // before that (a year text such as 999 passes the redisplay check, which
@@ -531,20 +523,21 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
                                       std::to_string(expected));
         // The number in the sentence, read back from between まで and 日.
         const std::string mark = "まで";
-        const auto at = chart.caption.rfind(mark);
+        const std::string caption = LastCaption(app);
+        const auto at = caption.rfind(mark);
         Expect(at != std::string::npos, what() + ": no まで in the sentence");
-        const std::string rest = chart.caption.substr(at + mark.size());
+        const std::string rest = caption.substr(at + mark.size());
         Expect(rest == std::to_string(expected) + "日になります。", what() + ": the sentence ends " + Show(rest));
     }
-    CheckRhythms(m, chart.surface.ScaleWidth(), what);
+    CheckRhythms(m, app.surface.ScaleWidth(), what);
 
     // At every tick, each curve at the height of the day's value that the
     // chart's description gives, within the sag of its straight segments.
     if (m.sei_flg != 1) return;  // no description before an accepted entry
-    const DrawnChart drawn = ReadChart(chart.surface.ops);
+    const DrawnChart drawn = ReadChart(app.surface.ops);
     Expect(drawn.ticks.size() == static_cast<std::size_t>(m.hyoji_su) && drawn.curves.size() == 3,
            what() + ": not one tick per day and three curves");
-    const double amplitude = chart.surface.ScaleHeight() / 4.0;
+    const double amplitude = app.surface.ScaleHeight() / 4.0;
     for (std::size_t k = 0; k < 3; ++k) {
         const int period = kRhythms[k].period;
         const double turn = 2 * std::numbers::pi * (m.hyoji_su + 1) / (72.0 * period);  // between two samples
@@ -761,26 +754,24 @@ void RunChecks(Reader& in) {
     for (auto& s : b) s = in.Text();
     for (auto& s : t) s = in.Text();
 
-    Module1 m;
-    Chart chart(13460, 2475);
-    StartAndLoad(m, today, chart.surface);
+    CoreApp app(today, 13460, 2475);
+    Module1& m = app.m;
     m.tuki_nissu(2) = (flags & 4) ? 29 : 28;
     m.koyomi_nissu(2) = (flags & 8) ? 29 : 28;
     m.hyoji_nissu(2) = m.koyomi_nissu(2);
-    clsTavo tavo(m, chart.surface, chart.Label());
 
     if (flags & 1) {
-        if (BirthEntry(m, b[0], b[1], b[2])) CheckDraw(m, tavo, chart);
+        if (BirthEntry(m, b[0], b[1], b[2])) CheckDraw(app);
     } else {
         // A state no entry leaves: the checks and the chart must stand it.
         m.sei_nen = m.kaku_nen = b[0];
         m.sei_tuki = m.kaku_tuki = b[1];
         m.sei_hi = m.kaku_hi = b[2];
         m.sei_flg = (flags & 2) ? 1 : 0;
-        CheckDraw(m, tavo, chart);
+        CheckDraw(app);
     }
-    if (Redisplay(m, tavo, t[0], t[1], t[2])) CheckDraw(m, tavo, chart);
-    if (BirthEntry(m, t[0], t[1], t[2])) CheckDraw(m, tavo, chart);
+    if (Redisplay(m, app.tavo, t[0], t[1], t[2])) CheckDraw(app);
+    if (BirthEntry(m, t[0], t[1], t[2])) CheckDraw(app);
 }
 
 // ---------------------------------------------------------------------------
@@ -792,13 +783,12 @@ constexpr int kMaxActions = 48;
 void RunSequence(Reader& in) {
     const year_month_day today = TodayFrom(in);
     const int screenPx = 640 + 16 * static_cast<int>(in.Byte());
-    Module1 m;
     // The chart's interior: the picture the load sizes, less its sunken
     // border, 2 px a side.
     Module1 probe;
     const float width = static_cast<float>(LoadMainWindow(probe, screenPx * 15, 0).chart - 4 * 15);
-    Chart chart(width, 2475);
-    StartAndLoad(m, today, chart.surface, screenPx * 15);
+    CoreApp app(today, width, 2475, screenPx * 15);
+    Module1& m = app.m;
     Expect(m.hyoji_su > 0, "no days across the chart");
 
     // Today in decimal, as the main window's fields and the dialog show it.
@@ -810,10 +800,7 @@ void RunSequence(Reader& in) {
     std::optional<DateTexts> accepted;
     for (int n = 0; n < kMaxActions && !in.AtEnd(); ++n) {
         const unsigned a = in.Byte();
-        if (a % 4 == 3) {
-            m.tavo.reset();  // 終了: the chart object goes first
-            return;
-        }
+        if (a % 4 == 3) return;  // 終了
         if (a % 4 == 2) {
             const int f = static_cast<int>((a / 4) % 3);
             const auto& list = f == 0 ? lists.nen : f == 1 ? lists.tuki : lists.hi;
@@ -824,14 +811,13 @@ void RunSequence(Reader& in) {
             continue;
         }
         const std::string nen = in.Text(), tuki = in.Text(), hi = in.Text();
-        if (!m.tavo) m.tavo = std::make_unique<clsTavo>(m, chart.surface, chart.Label());
         if (a % 4 == 0) {
             if (BirthEntry(m, nen, tuki, hi)) {
                 accepted = DateTexts{nen, tuki, hi};
-                CheckDraw(m, *m.tavo, chart);
+                CheckDraw(app);
             }
         } else if (accepted) {  // 再表示 is off until a birth date is accepted
-            if (Redisplay(m, *m.tavo, nen, tuki, hi)) CheckDraw(m, *m.tavo, chart);
+            if (Redisplay(m, app.tavo, nen, tuki, hi)) CheckDraw(app);
         }
         Expect(m.sei_flg == (accepted ? 1 : 0), "the entry flag does not follow the accepted entries");
         if (accepted) {
