@@ -69,7 +69,7 @@ TEXTS = {
     "year": b"1990",
 }
 
-# '1': today, flags, birth texts, then the texts the checks get. One seed per
+# '1': today, flags, birth texts, then the texts the checks get. One input per
 # shape of input; which of them a check accepts is for the target's
 # properties to say, not for this list.
 TODAY = today(2024, 6, 15)
