@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr year_month_day kToday = 2026y / December / 22d;
+constexpr year_month_day kToday = kTestToday;
 
 int DayCount(int y, int m, int d) {
     // sys_days counts a day beyond the month's end on into the next month.

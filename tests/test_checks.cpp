@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr year_month_day kToday = 2026y / December / 22d;
+constexpr year_month_day kToday = kTestToday;
 
 
 
