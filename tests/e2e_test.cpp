@@ -315,6 +315,36 @@ int ThickAxisColumns(const QImage& img, const ChartFrame& f, int& columns) {
     return thick;
 }
 
+// The legend under the chart: each rhythm's label in its own colour, in the
+// order the curves are drawn (身体, 感情, 知性) from left to right. Pixels of
+// each colour are looked for in the band between the chart and the date
+// fields; their middles must lie in that order.
+bool LegendInOrder(const QImage& img, const ChartFrame& f, std::string& why) {
+    const int top = f.top + f.height + 4 * gScale, bottom = f.top + f.height + 40 * gScale;
+    double middles[3] = {0, 0, 0};
+    std::ostringstream s;
+    for (size_t k = 0; k < 3; ++k) {
+        const QRgb colour = Rgb(fact::kRhythms[k].legend) & 0xffffff;
+        long sum = 0, count = 0;
+        for (int y = top; y <= bottom && y < img.height(); ++y)
+            for (int x = f.left; x < f.left + f.width; ++x)
+                if (Rgb(img, x, y) == colour) sum += x, ++count;
+        s << fact::kRhythms[k].legendText << " in " << Hex(colour) << ": " << count << " pixels";
+        if (count < 20) {
+            why = s.str() + ", too few";
+            return false;
+        }
+        middles[k] = static_cast<double>(sum) / count;
+        s << " in the middle at x = " << middles[k] << "; ";
+    }
+    if (!(middles[0] < middles[1] && middles[1] < middles[2])) {
+        why = s.str() + "not from left to right in the order of the curves";
+        return false;
+    }
+    std::printf("e2e:   legend: %s\n", s.str().c_str());
+    return true;
+}
+
 struct CurveCheck {
     int checked = 0;
     int matched = 0;
@@ -1236,6 +1266,7 @@ bool Scenario::Redisplay() {
         return Fail("check the line width", std::to_string(thick) + " of " + std::to_string(columns) +
                                                 " axis columns are not exactly one device pixel thick");
     std::printf("e2e:   the axis is one device pixel thick in all %d columns between ticks\n", columns);
+    if (std::string why; !LegendInOrder(shot_, frame_, why)) return Fail("check the legend", why);
 
     // The picture must be the redisplayed one and not still today's chart:
     // the curves of today's date must miss on screen where their phase differs.
