@@ -2,6 +2,7 @@
 # make test  - install what is missing, build, run the whole test suite
 # make check - build and run the CTest suite only (the quick loop)
 # make bench - build and run the benchmarks
+# make wine-test - build the core for Windows and run its tests under Wine
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -11,12 +12,15 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # and running the program needs, then what the tests need besides.
 RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
-PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
+# The cross compiler, Wine's 64-bit loader and GoogleTest's sources, for the
+# core's tests built for Windows.
+WINE_PACKAGES := g++-mingw-w64-x86-64-posix wine64 googletest
+PACKAGES := $(RUN_PACKAGES) $(WINE_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
             at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind \
             fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
             x11-utils openbox xfwm4 weston xwayland
 
-.PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test bench clean
+.PHONY: deps deps-run deps-wine configure build run check test test-main sanitize fuzz package-test wine-test bench clean
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -36,6 +40,9 @@ deps-run:
 deps:
 	$(call install-missing,$(PACKAGES))
 
+deps-wine:
+	$(call install-missing,cmake make $(WINE_PACKAGES))
+
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -53,7 +60,7 @@ run: build
 check: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test: test-main sanitize fuzz package-test
+test: test-main sanitize fuzz package-test wine-test
 
 test-main: check
 
@@ -74,6 +81,18 @@ fuzz: deps
 package-test: deps build
 	bash packaging/test-deb.sh $(BUILD)
 
+# The core and core_tests built with mingw-w64 (no Qt), the tests run by
+# CTest under Wine: headless, in a Wine prefix of the build folder's own,
+# which is removed afterwards with its Wine server.
+WINE_PREFIX = $(CURDIR)/$(BUILD)-mingw/wineprefix
+wine-test: deps-wine
+	cmake -S . -B $(BUILD)-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBIORHYTHM_CORE_ONLY=ON
+	cmake --build $(BUILD)-mingw -j $(JOBS)
+	rm -rf $(WINE_PREFIX)
+	cd $(BUILD)-mingw && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
+	  WINEPREFIX=$(WINE_PREFIX) /usr/lib/wine/wineserver64 -k 2>/dev/null; \
+	  rm -rf $(WINE_PREFIX); exit $$rc; }
+
 bench: deps build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 20 \
@@ -81,4 +100,4 @@ bench: deps build
 	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw
