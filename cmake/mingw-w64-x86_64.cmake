@@ -27,11 +27,13 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # Debian keeps the 64-bit loader out of PATH (the wine package links it).
 find_program(WINE64 NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(WINE64)
-  # No display, no messages from Wine itself, no .NET or HTML engine to offer
-  # to install, no menu entries written for the user.
+  # Headless: no display, and no display driver either (Wine then uses its
+  # null driver instead of looking for an X or Wayland display); no messages
+  # from Wine itself, no .NET or HTML engine to offer to install, no menu
+  # entries written for the user.
   set(CMAKE_CROSSCOMPILING_EMULATOR
     env -u DISPLAY -u WAYLAND_DISPLAY
     WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winex11.drv,winewayland.drv=d"
     ${WINE64})
 endif()
