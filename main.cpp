@@ -9,7 +9,6 @@
 #include "chart/surface/Typography.h"
 #include "startup/Module1.h"
 #include "windows/Display.h"
-#include "windows/WindowManager.h"
 #include "windows/frmtavo.h"
 
 namespace {
@@ -54,7 +53,6 @@ int main(int argc, char** argv) {
     gToolkitHandler = qInstallMessageHandler(OpeningDisplay);
     QApplication app(argc, argv);
     DisplayOpened();
-    WatchNativeWindows();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
     if (!HaveJapaneseFont())
