@@ -83,11 +83,12 @@ package-test: deps build
 
 # The core and core_tests built with mingw-w64 (no Qt), the tests run by
 # CTest under Wine: headless, in a Wine prefix of the build folder's own,
-# which is removed afterwards with its Wine server. A failed test is run
-# again, twice at most: rarely (twice in some 4,000 starts in our runs),
-# Wine itself fails as its process starts or ends (no output at all, or
-# glibc's loader assertion after the test has passed); a fault of ours fails
-# every time.
+# which is removed afterwards with its Wine server and the server's folder
+# (Debian's Wine makes that in TMPDIR and names it in the prefix). A failed
+# test is run again, twice at most: rarely (twice in some 4,000 starts in our
+# runs), Wine itself fails as its process starts or ends (no output at all,
+# or glibc's loader assertion after the test has passed); a fault of ours
+# fails every time.
 WINE_PREFIX = $(CURDIR)/$(BUILD)-mingw/wineprefix
 wine-test: deps-wine
 	cmake -S . -B $(BUILD)-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBIORHYTHM_CORE_ONLY=ON
@@ -95,6 +96,8 @@ wine-test: deps-wine
 	rm -rf $(WINE_PREFIX)
 	cd $(BUILD)-mingw && { ctest --output-on-failure -j $(JOBS) --repeat until-pass:3; rc=$$?; \
 	  WINEPREFIX=$(WINE_PREFIX) /usr/lib/wine/wineserver64 -k 2>/dev/null; \
+	  server=$$(cat $(WINE_PREFIX)/wineserver 2>/dev/null); \
+	  case "$$server" in wine-??????) rm -rf "$${TMPDIR:-/tmp}/$$server";; esac; \
 	  rm -rf $(WINE_PREFIX); exit $$rc; }
 
 bench: deps build
