@@ -10,7 +10,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages, by names that Debian 12 and 13 both have: what building
 # and running the program needs, then what the tests need besides.
-RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
+RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
 # The cross compiler, Wine's 64-bit loader and GoogleTest's sources, for the
 # core's tests built for Windows.
@@ -18,7 +18,7 @@ WINE_PACKAGES := g++-mingw-w64-x86-64-posix wine64 googletest
 PACKAGES := $(RUN_PACKAGES) $(WINE_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
             at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind \
             fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
-            x11-utils openbox xfwm4 weston xwayland
+            x11-utils openbox xfwm4 weston xwayland librsvg2-bin poppler-utils
 
 .PHONY: deps deps-run deps-wine configure build run check test test-main sanitize fuzz package-test wine-test bench clean
 
@@ -105,6 +105,10 @@ bench: deps build
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 20 \
 	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls
 	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000
+	./$(BUILD)/bench/process_timer --runs 40 -- \
+	  ./$(BUILD)/pemu-biorhythm --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart.png ';' \
+	  ./$(BUILD)/bench/export_only --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart-only.png ';' \
+	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw

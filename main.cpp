@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/surface/Typography.h"
+#include "cli/Start.h"
 #include "startup/Module1.h"
 #include "windows/Display.h"
 #include "windows/frmtavo.h"
@@ -46,12 +47,16 @@ void DisplayOpened() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The command line first, before any display: help, a picture to write.
+    cli::Reading commandLine = cli::ReadCommandLine(argc, argv);
+    const auto today = LocalToday();
+    if (const auto code = cli::RunBeforeWindows(commandLine, today, argv[0])) return *code;
     if (const auto failure = ChooseDisplay()) {
         std::fprintf(stderr, "%s\n", failure->c_str());
         return 2;
     }
     gToolkitHandler = qInstallMessageHandler(OpeningDisplay);
-    QApplication app(argc, argv);
+    QApplication app(commandLine.options.toolkitArgc, commandLine.options.toolkitArgs.data());
     DisplayOpened();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
@@ -67,8 +72,9 @@ int main(int argc, char** argv) {
 
     Module1 m;
     std::unique_ptr<frmtavo> main;
-    Main(m, LocalToday(), [&] {
+    Main(m, today, [&] {
         main = std::make_unique<frmtavo>(m);
+        cli::ShowRequestedChart(*main, m, commandLine.options);
         main->show();
     });
     const int code = app.exec();

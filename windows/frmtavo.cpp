@@ -35,7 +35,7 @@ namespace {
 // second and third labels, the summary label and 再表示 (Loaded below).
 constexpr int kClientHeightTwips = 4275;
 namespace design {
-constexpr QRect pictavo{120, 240, 1335, 2535};
+constexpr QRect pictavo{120, 240, 1335, kChartHeightTwips};
 constexpr QRect Label1{240, 3600, 975, 255};
 constexpr QRect lblcom1{240, 3000, 1800, 375};
 constexpr QRect lblcom2{2760, 3000, 1800, 375};
