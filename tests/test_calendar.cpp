@@ -3,7 +3,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/clsTavo.h"
@@ -61,6 +65,39 @@ private:
 std::string Show(year_month_day d) {
     return std::to_string(static_cast<int>(d.year())) + "-" + std::to_string(static_cast<unsigned>(d.month())) +
            "-" + std::to_string(static_cast<unsigned>(d.day()));
+}
+
+// Sets the process's time zone (a POSIX TZ value, which the Windows C
+// runtime reads too), or restores the one it had.
+void SetZone(const std::optional<std::string>& tz) {
+#ifdef _WIN32
+    _putenv_s("TZ", tz ? tz->c_str() : "");
+    _tzset();
+#else
+    if (tz)
+        setenv("TZ", tz->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+#endif
+}
+
+// Today on the local calendar, in zones 14 hours ahead of UTC, at UTC and 12
+// hours behind it: the UTC date moved by the zone's offset, read before and
+// after the call (midnight may pass between them).
+TEST(Calendar, LocalTodayInTheProcesssZone) {
+    const char* had = std::getenv("TZ");
+    const std::optional<std::string> saved = had ? std::optional<std::string>(had) : std::nullopt;
+    const std::vector<std::pair<std::string, hours>> zones = {{"AAA-14", 14h}, {"UTC0", 0h}, {"BBB12", -12h}};
+    for (const auto& [tz, offset] : zones) {
+        SetZone(tz);
+        const auto before = floor<days>(system_clock::now() + offset);
+        const year_month_day today = LocalToday();
+        const auto after = floor<days>(system_clock::now() + offset);
+        EXPECT_TRUE(sys_days{today} == before || sys_days{today} == after)
+            << "TZ=" << tz << ": " << Show(today) << ", expected " << Show(year_month_day{before});
+    }
+    SetZone(saved);
 }
 
 TEST(Calendar, WorkedExample) {
