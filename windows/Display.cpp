@@ -2,14 +2,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QStringList>
 
+#include <langinfo.h>
+#include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <clocale>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,9 +105,78 @@ std::string Unreachable() {
     return std::string(kProgram) + "ウィンドウを表示できる画面に接続できません（" + NamedDisplays() + "）。";
 }
 
+// "DISPLAY=:1": the display the chosen platform opens; the variables that
+// are set when that is not known; the platform when it has none.
+std::string DisplayInUse() {
+    const std::string platform = Env("QT_QPA_PLATFORM");
+    if (platform.rfind("xcb", 0) == 0 && !Env("DISPLAY").empty()) return "DISPLAY=" + Env("DISPLAY");
+    if (platform.rfind("wayland", 0) == 0 && !Env("WAYLAND_DISPLAY").empty())
+        return "WAYLAND_DISPLAY=" + Env("WAYLAND_DISPLAY");
+    const std::string named = NamedDisplays();
+    return named.empty() ? "QT_QPA_PLATFORM=" + platform : named;
+}
+
+// Whether a TCP server could listen on `port` of every address, as Qt's VNC
+// platform does.
+bool CanListen(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool ok = bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 && listen(fd, 1) == 0;
+    close(fd);
+    return ok;
+}
+
+// Why a platform (one entry of QT_QPA_PLATFORM, with its options) can show
+// no window to anyone, where that is known before the toolkit starts.
+std::optional<std::string> Unseen(const QString& entry, DisplayUse use) {
+    const QStringList parts = entry.split(QLatin1Char(':'));
+    const QString name = parts.front();
+    const std::string said = std::string(kProgram) + "QT_QPA_PLATFORM=" + name.toStdString();
+    // These draw into memory only: the program would run on, unseen.
+    if (name == QLatin1String("minimal") || name == QLatin1String("minimalegl") ||
+        (name == QLatin1String("offscreen") && use == DisplayUse::Screen))
+        return said + " ではウィンドウを画面に表示できません。";
+    if (name == QLatin1String("vnc")) {
+        int port = 5900;  // Qt's
+        for (const QString& option : parts.mid(1))
+            if (option.startsWith(QLatin1String("port="))) port = option.mid(5).toInt();
+        if (port <= 0 || port > 65535 || !CanListen(port))
+            return said + " の画面を開けませんでした（ポート " + std::to_string(port) + " で待ち受けられません）。";
+    }
+    return std::nullopt;
+}
+
+// PEMU_BIORHYTHM_DISPLAY_TIMEOUT, in seconds: 10 when it is not set or not a
+// number, 0 for no limit.
+double DisplayTimeoutSeconds() {
+    bool ok = false;
+    const double seconds = QString::fromStdString(Env("PEMU_BIORHYTHM_DISPLAY_TIMEOUT")).trimmed().toDouble(&ok);
+    return ok && seconds >= 0 ? seconds : 10;
+}
+
 }  // namespace
 
-std::optional<std::string> ChooseDisplay() {
+void UseUtf8Locale() {
+    const bool known = std::setlocale(LC_ALL, "") != nullptr;
+    const char* codeset = nl_langinfo(CODESET);
+    if (known && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0)) return;
+    // The toolkit sets the locale from the environment again: it is told
+    // there too, where it overrides what is set.
+    const char* variable = Env("LC_ALL").empty() ? "LC_CTYPE" : "LC_ALL";
+    for (const char* utf8 : {"C.UTF-8", "C.utf8"})
+        if (std::setlocale(LC_CTYPE, utf8)) {
+            setenv(variable, utf8, 1);
+            return;
+        }
+}
+
+std::optional<std::string> ChooseDisplay(DisplayUse use) {
     const std::string chosen = Env("QT_QPA_PLATFORM");
     const bool x = !Env("DISPLAY").empty();
     const bool wayland = !Env("WAYLAND_DISPLAY").empty() || !Env("WAYLAND_SOCKET").empty();
@@ -109,12 +186,13 @@ std::optional<std::string> ChooseDisplay() {
     if (!chosen.empty()) {
         // The user's choice, possibly a list tried in turn ("wayland;xcb").
         // Only the two display platforms can be checked beforehand.
+        // The toolkit takes the first that it can start.
         for (const QString& entry : QString::fromStdString(chosen).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString name = entry.section(QLatin1Char(':'), 0, 0);
             if (name == QLatin1String("xcb") ? x && XAnswers()
                 : name.startsWith(QLatin1String("wayland")) ? wayland && WaylandAnswers()
                                                             : true)
-                return std::nullopt;
+                return Unseen(entry, use);
         }
         return NamedDisplays().empty()
                    ? std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen + " の画面が設定されていません。"
@@ -144,4 +222,41 @@ std::string DisplayFailedMessage() {
     const bool display = chosen.isEmpty() || chosen.startsWith(QLatin1String("xcb")) || chosen.startsWith(QLatin1String("wayland"));
     if (display && !NamedDisplays().empty()) return Unreachable();
     return std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen.toStdString() + " の画面を開けませんでした。";
+}
+
+std::optional<std::string> CheckScreens() {
+    if (!QGuiApplication::screens().isEmpty()) return std::nullopt;
+    return DisplayFailedMessage();
+}
+
+std::string DisplayLostMessage() {
+    return std::string(kProgram) + "画面（" + DisplayInUse() + "）との接続が切れたため終了します。";
+}
+
+DisplayDeadline::DisplayDeadline() {
+    const double seconds = DisplayTimeoutSeconds();
+    if (seconds == 0) return;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", seconds);
+    const std::string line = std::string(kProgram) + "画面（" + DisplayInUse() + "）が " + shown + " 秒以内に応答しませんでした。";
+    clock_ = std::thread([this, seconds, line] {
+        std::unique_lock lock(mutex_);
+        if (metOrDue_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return met_; })) return;
+        // Held: the display cannot be declared open any more.
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        std::_Exit(kExitNoDisplay);
+    });
+}
+
+DisplayDeadline::~DisplayDeadline() { Met(); }
+
+void DisplayDeadline::Met() {
+    if (!clock_.joinable()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        met_ = true;
+    }
+    metOrDue_.notify_all();
+    clock_.join();
 }
