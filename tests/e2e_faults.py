@@ -9,7 +9,8 @@ Scenarios (each in an Xvfb display of its own, found with -displayfd):
                  busy, five storms: the main window is back on screen after
                  each and stays there
   slow           a display that answers only after 2 s (a proxy in front of
-                 the Xvfb display): the program opens its window there
+                 the Xvfb display): the program opens its window there and
+                 runs on past the time it allows the display
   lost HOW       the display lost during the run: the X server killed
                  (server), the connection killed by xkill (xkill), the Wayland
                  compositor killed (wayland): one Japanese line, exit code 3
@@ -254,7 +255,11 @@ def slow():
             raise RuntimeError("the proxy's port is below 6000")
         remote = "127.0.0.1:%d" % number
         started = time.monotonic()
-        p = processes.start([program], env=x_env(remote, XAUTHORITY="/dev/null"), stderr=subprocess.PIPE)
+        # A time allowed that the slow display keeps within; the program must
+        # still be running once that time has passed.
+        allowed = 5
+        p = processes.start([program], env=x_env(remote, XAUTHORITY="/dev/null",
+                                                 PEMU_BIORHYTHM_DISPLAY_TIMEOUT=str(allowed)), stderr=subprocess.PIPE)
         window = main_window(display, p.pid, timeout=60)
         if not window:
             p.terminate()
@@ -264,8 +269,10 @@ def slow():
         if not wait_until(viewable, 20):
             return fail("the main window is not on screen: " + on_screen(display, window)[1])
         say("the window opened on the slow display %s, %.1f s after the start" % (remote, time.monotonic() - started))
+        time.sleep(max(0.0, started + allowed + 1 - time.monotonic()))
         if p.poll() is not None:
-            return fail("the program ended (exit code %s)" % p.returncode)
+            err = p.communicate()[1].decode("utf-8", "replace")
+            return fail("the program ended (exit code %s): %s" % (p.returncode, err))
 
 
 def expect_one_japanese_line(err, code, expected_code, names):

@@ -153,11 +153,12 @@ std::optional<std::string> Unseen(const QString& entry, DisplayUse use) {
 }
 
 // PEMU_BIORHYTHM_DISPLAY_TIMEOUT, in seconds: 10 when it is not set or not a
-// number, 0 for no limit.
+// number, 0 for no limit (as for more than a year).
 double DisplayTimeoutSeconds() {
     bool ok = false;
     const double seconds = QString::fromStdString(Env("PEMU_BIORHYTHM_DISPLAY_TIMEOUT")).trimmed().toDouble(&ok);
-    return ok && seconds >= 0 ? seconds : 10;
+    if (!ok || !(seconds >= 0)) return 10;
+    return seconds > 365.0 * 24 * 3600 ? 0 : seconds;
 }
 
 }  // namespace
