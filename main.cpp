@@ -20,6 +20,14 @@ int Refuse(const std::string& line) {
     return kExitNoDisplay;
 }
 
+// The same once the toolkit has started: the program leaves at once, as a
+// platform that started without a screen (linuxfb) is not torn down cleanly.
+[[noreturn]] void RefuseStarted(const std::string& line) {
+    Refuse(line);
+    std::fflush(nullptr);
+    std::_Exit(kExitNoDisplay);
+}
+
 void NoteWithoutJapaneseFont() {
     if (!HaveJapaneseFont())
         std::fputs("pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
@@ -43,7 +51,7 @@ int main(int argc, char** argv) {
     DisplayDeadline deadline;
     QApplication app(argc, argv);
     deadline.Met();
-    if (const auto failure = CheckScreens()) return Refuse(*failure);
+    if (const auto failure = CheckScreens()) RefuseStarted(*failure);
     ToolkitDisplayOpened();
     WatchNativeWindows();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));

@@ -118,6 +118,27 @@ def x_env(display, **extra):
     return env
 
 
+def wait_idle(pid, timeout):
+    """Waits until the process has used no processor time for a second."""
+    def used():
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime, stime
+    last, since = -1, time.monotonic()
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            now = used()
+        except OSError:
+            return False
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= 1:
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def main_window(display, pid, timeout=30):
     """The X window of the program's main window, once it has one."""
     found = []
@@ -334,7 +355,10 @@ def lost_wayland(processes):
         penv.pop("DISPLAY")
         penv.pop("QT_QPA_PLATFORM", None)
         p = processes.start([program], env=penv, stderr=subprocess.PIPE)
-        time.sleep(3)  # its window drawn (weston gives no outside view of that)
+        # Weston shows no one the windows it has: the program is up once it
+        # waits, idle, in its event loop.
+        if not wait_idle(p.pid, 30):
+            return fail("the program did not come to rest within 30 s")
         if p.poll() is not None:
             return fail("the program ended before its compositor: %s" % p.communicate()[1])
         weston.kill()
@@ -399,7 +423,7 @@ def quiet():
                 env["PEMU_BIORHYTHM_DEBUG"] = debug
             p = processes.start([program], env=env, stderr=subprocess.PIPE)
             window = main_window(display, p.pid)
-            time.sleep(1)  # what it says after its window is up
+            wait_idle(p.pid, 30)  # all it says once its window is up
             p.terminate()
             err = p.communicate(timeout=20)[1].decode("utf-8", "replace")
             if not window:
