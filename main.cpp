@@ -10,25 +10,24 @@
 #include "startup/Module1.h"
 #include "windows/Display.h"
 #include "windows/ToolkitMessages.h"
-#include "windows/WindowManager.h"
 #include "windows/frmtavo.h"
 
 namespace {
 
-int Refuse(const std::string& line) {
+int refuse(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     return kExitNoDisplay;
 }
 
 // The same once the toolkit has started: the program leaves at once, as a
 // platform that started without a screen (linuxfb) is not torn down cleanly.
-[[noreturn]] void RefuseStarted(const std::string& line) {
-    Refuse(line);
+[[noreturn]] void refuseStarted(const std::string& line) {
+    refuse(line);
     std::fflush(nullptr);
     std::_Exit(kExitNoDisplay);
 }
 
-void NoteWithoutJapaneseFont() {
+void noteWithoutJapaneseFont() {
     if (!HaveJapaneseFont())
         std::fputs("pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
                    "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。\n",
@@ -36,7 +35,7 @@ void NoteWithoutJapaneseFont() {
 }
 
 // The toolkit's own texts (context menus, standard buttons) in Japanese.
-void TranslateToolkit(QTranslator& texts) {
+void translateToolkit(QTranslator& texts) {
     if (texts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&texts);
@@ -45,20 +44,19 @@ void TranslateToolkit(QTranslator& texts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    UseUtf8Locale();
-    if (const auto failure = ChooseDisplay()) return Refuse(*failure);
-    QuietToolkit();
+    useUtf8Locale();
+    if (const auto failure = chooseDisplay()) return refuse(*failure);
+    quietToolkit();
     DisplayDeadline deadline;
     QApplication app(argc, argv);
-    deadline.Met();
-    if (const auto failure = CheckScreens()) RefuseStarted(*failure);
-    ToolkitDisplayOpened();
-    WatchNativeWindows();
+    deadline.met();
+    if (const auto failure = checkScreens()) refuseStarted(*failure);
+    toolkitDisplayOpened();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
-    NoteWithoutJapaneseFont();
+    noteWithoutJapaneseFont();
     QTranslator toolkitTexts;
-    TranslateToolkit(toolkitTexts);
+    translateToolkit(toolkitTexts);
 
     Module1 m;
     std::unique_ptr<frmtavo> main;

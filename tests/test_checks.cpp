@@ -105,6 +105,9 @@ std::vector<RedisplayCase> RedisplayCases() {
         Refused("2014", "2", "30", kDay), Refused("2000", "2", "30", kDay), Refused("2014", "2", "29.6", kDay),
         // 8: February 29 only in a leap year.
         Refused("2014", "2", "29", kDay), Refused("2100", "2", "29", kDay), Refused("2023", "2", "29", kDay),
+        // Texts longer than ten characters, whole.
+        Refused("2014", "3", "31.0000000001", kDay), Refused("2014", "1.00000000x", "1", kMonth),
+        Accepted("          2014          ", "3", "15", {2014, 3, 15}),
 
         Accepted("1990", "5", "12", {1990, 5, 12}), Accepted("1990", "5", "13", {1990, 5, 13}),
         Accepted("1990", "6", "1", {1990, 6, 1}), Accepted("1990", "12", "1", {1990, 12, 1}),
@@ -233,6 +236,7 @@ std::vector<BirthCase> BirthCases() {
         // 6: February by the leap-year rule.
         {"1900", "2", "29", kBirthDay, 3, 28}, {"2000", "2", "29", ok, 3, 29}, {"2023", "2", "29", kBirthDay, 3, 28},
         {"2024", "2", "29", ok, 3, 29}, {"2024", "2", "30", kBirthDay, 3, 29}, {"2023", "2", "28", ok, 3, 28},
+        {"2001", "2", "29", kBirthDay, 3, 28},
         // 7 and 8: nothing after today.
         {"2026", "12", "23", kBirthDay, 3}, {"2026", "12", "31", kBirthDay, 3},
         On(june15, {"2026", "7", "1", kBirthMonth, 3}), On(june15, {"2026", "12", "31", kBirthMonth, 3}),
@@ -244,7 +248,11 @@ std::vector<BirthCase> BirthCases() {
         {"2026", "12", "22.4", ok, 3}, {"2026", "12", "22.5", ok, 3}, {"2026", "12", "21.5", ok, 3},
         On(june15, {"2025.6", "6", "16", kBirthDay, 3}), On(june15, {"2025.6", "6.6", "1", kBirthMonth, 3}),
         On(june15, {"2026", "6.4", "15", ok, 3}), On(june15, {"2026", "4.5", "16", ok, 3}), On(june15, {"2026", "5.5", "16", kBirthDay, 3}),
-        On(june15, {"2026", "6.5", "16", kBirthDay, 3}),
+        On(june15, {"2026", "6.5", "16", kBirthDay, 3}), On(june15, {"2026", "6.6", "1", kBirthMonth, 3}),
+        On(june15, {"2026", "6", "15.4", ok, 3}),
+        // Texts longer than ten characters, whole.
+        {"1990", "1", "31.0000000001", kBirthDay, 3}, {"1990", "1.00000000x", "1", kNoMonth, 2},
+        {"0000000000000000001990", "5", "12", ok, 3},
     };
 }
 

@@ -17,7 +17,7 @@ constexpr int kExitDisplayLost = 3;  // the display went away during the run
 // installed). The toolkit and Xlib take their character set from it: the
 // window titles they give the window manager (WM_NAME) are then right.
 // Call before the application object exists.
-void UseUtf8Locale();
+void useUtf8Locale();
 
 // What the windows are for: shown on a screen, or drawn for an output the
 // user asked for (which the offscreen platform serves).
@@ -31,25 +31,25 @@ enum class DisplayUse { Screen, Output };
 // Output), vnc when it cannot listen on its port.
 // Returns the one-line message to give instead when no display can be
 // reached (or none is named).
-std::optional<std::string> ChooseDisplay(DisplayUse use = DisplayUse::Screen);
+std::optional<std::string> chooseDisplay(DisplayUse use = DisplayUse::Screen);
 
 // After the toolkit has started: the line to give when it has no screen to
 // show the windows on (linuxfb without a frame buffer, for one).
-std::optional<std::string> CheckScreens();
+std::optional<std::string> checkScreens();
 
 // The line for a display the toolkit itself could not open after all (the
 // same as for one that does not answer).
-std::string DisplayFailedMessage();
+std::string displayFailedMessage();
 
 // The line for a display lost during the run.
-std::string DisplayLostMessage();
+std::string displayLostMessage();
 
 // Ends the program with the no-display line and code when the display has
 // not been opened within the time allowed: a display whose socket accepts
 // but that never answers (a stuck server, one over the network or an ssh
 // forwarding whose far end is gone) would hold the toolkit for ever. The
 // time is PEMU_BIORHYTHM_DISPLAY_TIMEOUT seconds, 10 when it is not set
-// (0: no limit). Made after ChooseDisplay(), before the application object.
+// (0: no limit). Made after chooseDisplay(), before the application object.
 class DisplayDeadline {
 public:
     DisplayDeadline();
@@ -58,7 +58,7 @@ public:
     DisplayDeadline& operator=(const DisplayDeadline&) = delete;
 
     // The display is open.
-    void Met();
+    void met();
 
 private:
     std::mutex mutex_;

@@ -28,7 +28,7 @@ constexpr int kMaxTries = 50;
 // all there is.
 KeepOnScreen::KeepOnScreen(QWidget* window) : QObject(window), window_(window) {
     check_.setSingleShot(true);
-    connect(&check_, &QTimer::timeout, this, &KeepOnScreen::Check);
+    connect(&check_, &QTimer::timeout, this, &KeepOnScreen::check);
 #ifdef BIORHYTHM_HAVE_XCB
     if (X11()) {
         qGuiApp->installNativeEventFilter(this);
@@ -75,7 +75,7 @@ bool KeepOnScreen::nativeEventFilter(const QByteArray& type, void* message, qint
     return false;
 }
 
-void KeepOnScreen::Check() {
+void KeepOnScreen::check() {
 #ifdef BIORHYTHM_HAVE_XCB
     const X11Session* x = X11();
     const auto id = static_cast<xcb_window_t>(window_->internalWinId());

@@ -23,7 +23,7 @@ protected:
 private:
     // On X11: the window's state as the server and the window manager have
     // it, and the window mapped again while it is minimised.
-    void Check();
+    void check();
 
     QWidget* window_;
     QTimer check_;

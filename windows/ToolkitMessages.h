@@ -9,7 +9,7 @@
 // no-display line (exit code 2) while the display is being opened, the
 // display-lost line (exit code 3) once it is open. Call before the
 // application object exists.
-void QuietToolkit();
+void quietToolkit();
 
 // The display is open: a failure from now on is the display lost.
-void ToolkitDisplayOpened();
+void toolkitDisplayOpened();

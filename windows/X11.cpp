@@ -39,7 +39,7 @@ const X11Session* X11() {
 }
 #endif
 
-bool X11ConnectionBroken() {
+bool x11ConnectionBroken() {
 #ifdef BIORHYTHM_HAVE_XCB
     // Not X11(): that would ask the server for the atoms on a first call.
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return false;

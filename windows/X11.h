@@ -26,4 +26,4 @@ const X11Session* X11();
 
 // Whether the program's X connection has broken (the server gone, or the
 // connection killed); false on every other platform.
-bool X11ConnectionBroken();
+bool x11ConnectionBroken();
