@@ -8,9 +8,10 @@ Scenarios (each in an Xvfb display of its own, found with -displayfd):
                  WM (openbox, xfwm4), with accessibility on and one core kept
                  busy, five storms: the main window is back on screen after
                  each and stays there
-  slow           a display that answers only after 2 s (a proxy in front of
-                 the Xvfb display): the program opens its window there and
-                 runs on past the time it allows the display
+  slow           displays that answer only after 2 s (a proxy in front of
+                 the Xvfb display, over TCP and on a local socket): the
+                 program opens its window there and runs on past the time it
+                 allows the display
   lost HOW       the display lost during the run: the X server killed
                  (server), the connection killed by xkill (xkill), the Wayland
                  compositor killed (wayland): one Japanese line, exit code 3
@@ -168,7 +169,7 @@ def on_screen(display, window):
     return viewable and normal and not hidden, "; ".join(seen)
 
 
-def start_window_manager(processes, name, display, config, cpu):
+def start_window_manager(processes, name, display, config):
     commands = {"openbox": ["openbox", "--sm-disable"],
                 "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"]}
     env = x_env(display, XDG_CONFIG_HOME=os.path.join(config, "config"),
@@ -181,16 +182,28 @@ def start_window_manager(processes, name, display, config, cpu):
     say(name + " running")
 
 
+def a11y_bus():
+    """The accessibility bus's address."""
+    out = tool(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                "org.a11y.Bus.GetAddress"])
+    return out.split('"')[1] if '"' in out else ""
+
+
 def storm(wm):
     """Storms of minimise requests under a window manager, accessibility on,
-    the program, the window manager and a busy loop on one core."""
+    the program on a core that three busy loops share."""
     cpu = sorted(os.sched_getaffinity(0))[-1]
     with Processes() as processes, tempfile.TemporaryDirectory() as config:
         _, display = start_xvfb(processes)
-        start_window_manager(processes, wm, display, config, cpu)
+        start_window_manager(processes, wm, display, config)
         # The core kept busy by three loops: the program gets a quarter of it.
         for _ in range(3):
             processes.start(["taskset", "-c", str(cpu), "yes"], stdout=subprocess.DEVNULL)
+        # The accessibility bus up, as a screen reader's session has it (the
+        # toolkit joins it, it does not start it), then the program with
+        # its accessibility bridge on.
+        tool(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+              "org.a11y.Bus.GetAddress"])
         env = x_env(display, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         p = processes.start(["taskset", "-c", str(cpu), program], env=env)
         window = main_window(display, p.pid)
@@ -198,6 +211,13 @@ def storm(wm):
             return fail("the main window did not appear")
         if not wait_until(lambda: on_screen(display, window)[0], 20):
             return fail("the main window is not on screen: " + on_screen(display, window)[1])
+        # The program on the accessibility bus: it has asked for the
+        # registry, which the bus then starts.
+        registry = lambda: "org.a11y.atspi.Registry" in tool(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.ListNames"], env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=a11y_bus()))
+        if not wait_until(registry, 20):
+            return fail("the program's accessibility bridge is not on the accessibility bus")
         minimised_seen = False
         for n in range(1, 6):
             spy = processes.start(["xprop", "-spy", "-id", window, "WM_STATE"], env=x_env(display),
@@ -225,15 +245,30 @@ def storm(wm):
 
 
 class SlowProxy:
-    """Listens on a TCP port and forwards each connection to a local X
-    server, holding back the server's first answer for `delay` seconds."""
+    """Listens on a socket and forwards each connection to a local X
+    server, holding back the server's first answer for `delay` seconds:
+    over TCP (a display over the network), or on a local socket of its own
+    display number (in the abstract namespace, where libxcb looks first)."""
 
-    def __init__(self, target, delay):
+    def __init__(self, target, delay, local):
         self.target, self.delay = target, delay
-        self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.server.bind(("127.0.0.1", 0))
+        if local:
+            self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            for number in range(4800 + os.getpid() % 1000, 6000):
+                if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
+                    continue
+                try:
+                    self.server.bind("\0/tmp/.X11-unix/X%d" % number)
+                except OSError:
+                    continue
+                self.display = ":%d" % number
+                break
+        else:
+            self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            self.server.bind(("127.0.0.1", 0))
+            # Display number = port - 6000: the port is above 6000 here.
+            self.display = "127.0.0.1:%d" % (self.server.getsockname()[1] - 6000)
         self.server.listen(8)
-        self.port = self.server.getsockname()[1]
         threading.Thread(target=self.serve, daemon=True).start()
 
     def serve(self):
@@ -266,34 +301,33 @@ class SlowProxy:
 
 
 def slow():
-    """A display over TCP that answers after 2 s: the window opens there."""
+    """Displays that answer after 2 s, over TCP and on a local socket: the
+    window opens there, and the program runs on past the time it allows."""
     with Processes() as processes:
         _, display = start_xvfb(processes)
-        proxy = SlowProxy("/tmp/.X11-unix/X" + display[1:], 2.0)
-        # Display number = port - 6000, so the proxy's port must be above it.
-        number = proxy.port - 6000
-        if number < 0:
-            raise RuntimeError("the proxy's port is below 6000")
-        remote = "127.0.0.1:%d" % number
-        started = time.monotonic()
-        # A time allowed that the slow display keeps within; the program must
-        # still be running once that time has passed.
-        allowed = 5
-        p = processes.start([program], env=x_env(remote, XAUTHORITY="/dev/null",
-                                                 PEMU_BIORHYTHM_DISPLAY_TIMEOUT=str(allowed)), stderr=subprocess.PIPE)
-        window = main_window(display, p.pid, timeout=60)
-        if not window:
+        for local in (False, True):
+            proxy = SlowProxy("/tmp/.X11-unix/X" + display[1:], 2.0, local)
+            allowed = 5
+            started = time.monotonic()
+            p = processes.start([program], env=x_env(proxy.display, XAUTHORITY="/dev/null",
+                                                     PEMU_BIORHYTHM_DISPLAY_TIMEOUT=str(allowed)),
+                                stderr=subprocess.PIPE)
+            window = main_window(display, p.pid, timeout=60)
+            if not window:
+                p.terminate()
+                err = p.communicate()[1].decode("utf-8", "replace")
+                return fail("no window on the slow display %s (exit code %s): %s" % (proxy.display, p.returncode, err))
+            viewable = lambda: "IsViewable" in tool(["xwininfo", "-id", window], env=x_env(display))
+            if not wait_until(viewable, 20):
+                return fail("the main window is not on screen: " + on_screen(display, window)[1])
+            say("the window opened on the slow display %s, %.1f s after the start"
+                % (proxy.display, time.monotonic() - started))
+            time.sleep(max(0.0, started + allowed + 1 - time.monotonic()))
+            if p.poll() is not None:
+                err = p.communicate()[1].decode("utf-8", "replace")
+                return fail("the program ended (exit code %s): %s" % (p.returncode, err))
             p.terminate()
-            err = p.communicate()[1].decode("utf-8", "replace")
-            return fail("no window on the slow display (exit code %s): %s" % (p.returncode, err))
-        viewable = lambda: "IsViewable" in tool(["xwininfo", "-id", window], env=x_env(display))
-        if not wait_until(viewable, 20):
-            return fail("the main window is not on screen: " + on_screen(display, window)[1])
-        say("the window opened on the slow display %s, %.1f s after the start" % (remote, time.monotonic() - started))
-        time.sleep(max(0.0, started + allowed + 1 - time.monotonic()))
-        if p.poll() is not None:
-            err = p.communicate()[1].decode("utf-8", "replace")
-            return fail("the program ended (exit code %s): %s" % (p.returncode, err))
+            p.wait(20)
 
 
 def expect_one_japanese_line(err, code, expected_code, names):

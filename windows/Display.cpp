@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <memory>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -50,22 +51,80 @@ bool listens(const std::string& path, bool abstract) {
     return ok;
 }
 
-// Whether an X server listens where DISPLAY says. Only a local display is
-// tried (its socket, which costs next to nothing at start-up); one over the
-// network, and the authorisation, are left to the toolkit, whose failure
-// main() turns into the same message.
-bool xAnswers() {
+// PEMU_BIORHYTHM_DISPLAY_TIMEOUT, in seconds: 10 when it is not set or not a
+// number, 0 for no limit (as for more than a year).
+double displayTimeoutSeconds() {
+    bool ok = false;
+    const double seconds = QString::fromStdString(env("PEMU_BIORHYTHM_DISPLAY_TIMEOUT")).trimmed().toDouble(&ok);
+    if (!ok || !(seconds >= 0)) return 10;
+    return seconds > 365.0 * 24 * 3600 ? 0 : seconds;
+}
+
+// Whether DISPLAY names an X server over the network (TCP, as an ssh
+// forwarding is), not one on this machine's local socket.
+bool remoteX() {
 #ifdef BIORHYTHM_HAVE_XCB
     char* host = nullptr;
     int display = 0;
     if (!xcb_parse_display(nullptr, &host, &display, nullptr)) return false;
     const std::string h = host ? host : "";
     std::free(host);
-    if (!h.empty() && h != "unix") return true;
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
-    return listens(path, false) || listens(path, true);
+    return !h.empty() && h != "unix";
 #else
-    return true;  // cannot tell without xcb: let the toolkit try
+    return false;
+#endif
+}
+
+enum class Reached { Yes, No, Silent };
+
+#ifdef BIORHYTHM_HAVE_XCB
+// A connection to the X server set up and closed again, waited for as long
+// as is allowed. The connecting thread is left behind when the server stays
+// silent: the program then ends.
+Reached connectionSetUp() {
+    struct Probe {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<bool> connected;
+    };
+    const auto probe = std::make_shared<Probe>();
+    std::thread([probe] {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const bool connected = xcb_connection_has_error(c) == 0;
+        xcb_disconnect(c);
+        {
+            const std::lock_guard lock(probe->mutex);
+            probe->connected = connected;
+        }
+        probe->done.notify_all();
+    }).detach();
+    std::unique_lock lock(probe->mutex);
+    const auto finished = [&] { return probe->connected.has_value(); };
+    if (const double seconds = displayTimeoutSeconds(); seconds == 0)
+        probe->done.wait(lock, finished);
+    else if (!probe->done.wait_for(lock, std::chrono::duration<double>(seconds), finished))
+        return Reached::Silent;
+    return *probe->connected ? Reached::Yes : Reached::No;
+}
+#endif
+
+// Whether an X server answers where DISPLAY says. A local one is tried by
+// its socket, which costs next to nothing at start-up (one that accepts and
+// never answers is given up on by DisplayDeadline while the toolkit opens
+// it). One over the network has its connection set up once, within the time
+// allowed, so that a slow link is not held to that time for all the round
+// trips of the toolkit's start.
+Reached xReached() {
+#ifdef BIORHYTHM_HAVE_XCB
+    if (remoteX()) return connectionSetUp();
+    char* host = nullptr;
+    int display = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, nullptr)) return Reached::No;
+    std::free(host);
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
+    return listens(path, false) || listens(path, true) ? Reached::Yes : Reached::No;
+#else
+    return Reached::Yes;  // cannot tell without xcb: let the toolkit try
 #endif
 }
 
@@ -152,13 +211,11 @@ std::optional<std::string> unseen(const QString& entry, DisplayUse use) {
     return std::nullopt;
 }
 
-// PEMU_BIORHYTHM_DISPLAY_TIMEOUT, in seconds: 10 when it is not set or not a
-// number, 0 for no limit (as for more than a year).
-double displayTimeoutSeconds() {
-    bool ok = false;
-    const double seconds = QString::fromStdString(env("PEMU_BIORHYTHM_DISPLAY_TIMEOUT")).trimmed().toDouble(&ok);
-    if (!ok || !(seconds >= 0)) return 10;
-    return seconds > 365.0 * 24 * 3600 ? 0 : seconds;
+// The line for a display that has not answered in the time allowed.
+std::string silent() {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", displayTimeoutSeconds());
+    return std::string(kProgram) + "画面（" + displayInUse() + "）が " + shown + " 秒以内に応答しませんでした。";
 }
 
 }  // namespace
@@ -184,16 +241,25 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
     if (chosen.empty() && !x && !wayland)
         return std::string(kProgram) + "ウィンドウを表示できる画面がありません（DISPLAY も WAYLAND_DISPLAY も未設定です）。";
 
+    std::optional<Reached> xAsked;  // asked once, when it is needed
+    const auto xAnswers = [&] {
+        if (!xAsked) xAsked = xReached();
+        return *xAsked == Reached::Yes;
+    };
+    const auto xSilent = [&] { return xAsked == Reached::Silent; };
+
     if (!chosen.empty()) {
-        // The user's choice, possibly a list tried in turn ("wayland;xcb").
-        // Only the two display platforms can be checked beforehand.
-        // The toolkit takes the first that it can start.
+        // The user's choice, possibly a list tried in turn ("wayland;xcb"):
+        // the toolkit takes the first that it can start. The two display
+        // platforms are checked for their display, the one taken for
+        // whether it can show a window at all.
         for (const QString& entry : QString::fromStdString(chosen).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString name = entry.section(QLatin1Char(':'), 0, 0);
             if (name == QLatin1String("xcb") ? x && xAnswers()
                 : name.startsWith(QLatin1String("wayland")) ? wayland && waylandAnswers()
                                                             : true)
                 return unseen(entry, use);
+            if (xSilent()) return silent();
         }
         return namedDisplays().empty()
                    ? std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen + " の画面が設定されていません。"
@@ -206,6 +272,7 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         return std::nullopt;
     }
+    if (xSilent()) return silent();
     if (wayland && waylandAnswers()) {
         if (!haveWaylandPlugin())
             return std::string(kProgram) + "Wayland の画面（" + namedDisplays() +
@@ -236,10 +303,11 @@ std::string displayLostMessage() {
 
 DisplayDeadline::DisplayDeadline() {
     const double seconds = displayTimeoutSeconds();
-    if (seconds == 0) return;
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", seconds);
-    const std::string line = std::string(kProgram) + "画面（" + displayInUse() + "）が " + shown + " 秒以内に応答しませんでした。";
+    // An X server over the network has answered its connection set-up
+    // already (chooseDisplay()).
+    const bool answered = QString::fromStdString(env("QT_QPA_PLATFORM")).startsWith(QLatin1String("xcb")) && remoteX();
+    if (seconds == 0 || answered) return;
+    const std::string line = silent();
     clock_ = std::thread([this, seconds, line] {
         std::unique_lock lock(mutex_);
         if (metOrDue_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return met_; })) return;

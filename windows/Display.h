@@ -20,7 +20,8 @@ constexpr int kExitDisplayLost = 3;  // the display went away during the run
 void useUtf8Locale();
 
 // What the windows are for: shown on a screen, or drawn for an output the
-// user asked for (which the offscreen platform serves).
+// user asked for, which the offscreen platform serves (set in
+// QT_QPA_PLATFORM by the caller, or by the user).
 enum class DisplayUse { Screen, Output };
 
 // Picks the Qt platform for this run and sets it in the environment:
@@ -28,7 +29,9 @@ enum class DisplayUse { Screen, Output };
 // in a Wayland session), the Wayland compositor named by WAYLAND_DISPLAY
 // otherwise. A platform the user chose with QT_QPA_PLATFORM is kept, unless
 // it can show no window to anyone: minimal, offscreen (unless `use` is
-// Output), vnc when it cannot listen on its port.
+// Output), vnc when it cannot listen on its port. An X server over the
+// network must complete a connection set-up within the time allowed (see
+// DisplayDeadline).
 // Returns the one-line message to give instead when no display can be
 // reached (or none is named).
 std::optional<std::string> chooseDisplay(DisplayUse use = DisplayUse::Screen);
@@ -46,10 +49,13 @@ std::string displayLostMessage();
 
 // Ends the program with the no-display line and code when the display has
 // not been opened within the time allowed: a display whose socket accepts
-// but that never answers (a stuck server, one over the network or an ssh
-// forwarding whose far end is gone) would hold the toolkit for ever. The
-// time is PEMU_BIORHYTHM_DISPLAY_TIMEOUT seconds, 10 when it is not set
-// (0: no limit). Made after chooseDisplay(), before the application object.
+// but that never answers (a stuck server, a stuck compositor) would hold the
+// toolkit for ever. The time is PEMU_BIORHYTHM_DISPLAY_TIMEOUT seconds, 10
+// when it is not set (0: no limit). An X server over the network (or an ssh
+// forwarding) is held to that time by chooseDisplay() instead, for its
+// connection set-up alone, so that a slow but live link is not given up on
+// during the toolkit's many round trips. Made after chooseDisplay(), before
+// the application object.
 class DisplayDeadline {
 public:
     DisplayDeadline();
