@@ -52,9 +52,6 @@ bool KeepOnScreen::nativeEventFilter(const QByteArray& type, void* message, qint
     if (!id) return false;
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
     switch (e->response_type & 0x7f) {
-    case XCB_MAP_NOTIFY:
-        if (reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == id) mapped_ = true;
-        break;
     case XCB_UNMAP_NOTIFY:
         if (reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window == id) check_.start(0);
         break;
@@ -80,19 +77,15 @@ void KeepOnScreen::check() {
     const X11Session* x = X11();
     const auto id = static_cast<xcb_window_t>(window_->internalWinId());
     if (!x || !id || !window_->isVisible()) {  // hidden by the program itself
-        mapped_ = false;
         tries_ = 0;
         return;
     }
     xcb_connection_t* c = x->connection;
-    const auto attributesAsked = xcb_get_window_attributes(c, id);
     const auto iccStateAsked = xcb_get_property(c, 0, id, x->atoms[WM_STATE], x->atoms[WM_STATE], 0, 1);
     const auto netStateAsked = xcb_get_property(c, 0, id, x->atoms[NET_WM_STATE], XCB_ATOM_ATOM, 0, 64);
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, attributesAsked, nullptr);
     xcb_get_property_reply_t* iccState = xcb_get_property_reply(c, iccStateAsked, nullptr);
     xcb_get_property_reply_t* netState = xcb_get_property_reply(c, netStateAsked, nullptr);
 
-    const bool unmapped = attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED;
     constexpr uint32_t kIconicState = 3;
     const bool iconic = iccState && iccState->format == 32 && xcb_get_property_value_length(iccState) >= 4 &&
                         *static_cast<const uint32_t*>(xcb_get_property_value(iccState)) == kIconicState;
@@ -102,11 +95,12 @@ void KeepOnScreen::check() {
         for (int i = 0, n = xcb_get_property_value_length(netState) / 4; i < n; ++i)
             hidden = hidden || states[i] == x->atoms[NET_WM_STATE_HIDDEN];
     }
-    std::free(attributes);
     std::free(iccState);
     std::free(netState);
 
-    if (!iconic && !hidden && !(unmapped && mapped_)) {
+    // Only the window manager's record of a minimised window counts: a
+    // window on another workspace is unmapped too (xfwm4), but not lost.
+    if (!iconic && !hidden) {
         tries_ = 0;  // on screen
         return;
     }

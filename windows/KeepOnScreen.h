@@ -21,12 +21,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // On X11: the window's state as the server and the window manager have
-    // it, and the window mapped again while it is minimised.
+    // On X11: the window's state as the window manager records it (ICCCM's
+    // WM_STATE, EWMH's _NET_WM_STATE), and the window mapped again while it
+    // is minimised.
     void check();
 
     QWidget* window_;
     QTimer check_;
-    bool mapped_ = false;  // the window has been on screen since it was shown
-    int tries_ = 0;        // maps sent since the window was last seen on screen
+    int tries_ = 0;  // maps sent since the window was last seen on screen
 };
