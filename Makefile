@@ -2,6 +2,7 @@
 # make test  - install what is missing, build, run the whole test suite
 # make check - build and run the CTest suite only (the quick loop)
 # make bench - build and run the benchmarks
+# make deb   - build the .deb (BUILD/pemu-biorhythm_*.deb) with Debian's build flags
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -9,14 +10,15 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages, by names that Debian 12 and 13 both have: what building
 # and running the program needs, then what the tests need besides.
-RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
+RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
 PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
             at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind \
             fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
-            x11-utils openbox xfwm4 weston xwayland
+            x11-utils openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
+            qt6-gtk-platformtheme xclip imagemagick
 
-.PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test bench clean
+.PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test deb bench clean
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -74,11 +76,18 @@ fuzz: deps
 package-test: deps build
 	bash packaging/test-deb.sh $(BUILD)
 
+deb: deps build
+	bash packaging/test-deb.sh --build-only $(BUILD)
+
 bench: deps build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 20 \
 	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls
 	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000
+	./$(BUILD)/bench/process_timer --runs 40 -- \
+	  ./$(BUILD)/pemu-biorhythm --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart.png ';' \
+	  ./$(BUILD)/bench/export_only --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart-only.png ';' \
+	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chart/surface/Typography.h"
+#include "cli/Start.h"
 #include "startup/Module1.h"
 #include "windows/Display.h"
 #include "windows/ToolkitMessages.h"
@@ -45,10 +46,14 @@ void translateToolkit(QTranslator& texts) {
 
 int main(int argc, char** argv) {
     useUtf8Locale();
+    // The command line first, before any display: help, a picture to write.
+    cli::Reading commandLine = cli::ReadCommandLine(argc, argv);
+    const auto today = LocalToday();
+    if (const auto code = cli::RunBeforeWindows(commandLine, today, argv[0])) return *code;
     if (const auto failure = chooseDisplay()) return refuse(*failure);
     quietToolkit();
     DisplayDeadline deadline;
-    QApplication app(argc, argv);
+    QApplication app(commandLine.options.toolkitArgc, commandLine.options.toolkitArgs.data());
     deadline.met();
     if (const auto failure = checkScreens()) refuseStarted(*failure);
     toolkitDisplayOpened();
@@ -60,8 +65,9 @@ int main(int argc, char** argv) {
 
     Module1 m;
     std::unique_ptr<frmtavo> main;
-    Main(m, LocalToday(), [&] {
+    Main(m, today, [&] {
         main = std::make_unique<frmtavo>(m);
+        cli::ShowRequestedChart(*main, m, commandLine.options);
         main->show();
     });
     const int code = app.exec();

@@ -14,7 +14,7 @@ Scenarios (each in an Xvfb display of its own, found with -displayfd):
                  allows the display
   lost HOW       the display lost during the run: the X server killed
                  (server), the connection killed by xkill (xkill), the Wayland
-                 compositor killed (wayland): one Japanese line, exit code 3
+                 compositor killed (wayland): one Japanese line, exit code 4
   title          WM_NAME and _NET_WM_NAME under LANG=C, LC_ALL=POSIX, no
                  locale at all and a locale that is not installed
   quiet          no fonts at all and no XDG_RUNTIME_DIR: the program's one
@@ -35,7 +35,7 @@ import time
 
 TITLE = "pemuのバイオリズム(Ver1.00)"
 PREFIX = "pemu-biorhythm: "
-LOST_EXIT = 3
+LOST_EXIT = 4
 
 program = ""
 failures = []

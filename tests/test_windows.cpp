@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(file->title(), QStringLiteral("ﾌｧｲﾙ(&F)"));
         QStringList texts;
         for (QAction* a : file->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(texts, (QStringList{"生年月日の入力(&S)", "操作説明(&T)", "-", "終了(&X)"}));
+        QCOMPARE(texts, (QStringList{"生年月日の入力(&S)", "操作説明(&T)", "-", "画像として保存(&A)…", "印刷(&P)…", "-", "終了(&X)"}));
         QCOMPARE(file->actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     }
 

@@ -8,9 +8,7 @@
 #include <string>
 #include <thread>
 
-// The program's exit codes besides 0.
-constexpr int kExitNoDisplay = 2;    // no display to show the windows on
-constexpr int kExitDisplayLost = 3;  // the display went away during the run
+#include "startup/ExitCodes.h"
 
 // Runs the program in a UTF-8 locale: the user's own when it is one, else
 // C.UTF-8 (when the locale is C or POSIX, none is set, or the one set is not

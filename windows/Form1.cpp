@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "windows/Theme.h"
 #include "windows/WindowKit.h"
 #include "windows/WindowManager.h"
 
@@ -52,16 +53,14 @@ QString Form1::helpText() {
 Form1::Form1() : QDialog(nullptr) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("操作説明"));
+    setWindowIcon(programIcon(WindowIconOf::frmtavo));
     setDialogFrame(this);
     setWindowModality(Qt::ApplicationModal);
 
     auto* label = label_ = makeControl<QLabel>(this, "Label1", {240, 240, 5055, 3615});
     label->setText(helpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     label->setAlignment(Qt::AlignLeft);
-    label->setAutoFillBackground(true);
-    QPalette white = label->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    label->setPalette(white);
+    keepReadableOnWhite(label);
     // Screen readers get the text as the description of a label named for it.
     label->setAccessibleName(QStringLiteral("操作説明"));
     label->setAccessibleDescription(label->text());

@@ -7,7 +7,7 @@
 // can act on none of them. Where the toolkit gives up instead (a fatal error,
 // the display connection broken) the program says its own line, once: the
 // no-display line (exit code 2) while the display is being opened, the
-// display-lost line (exit code 3) once it is open. Call before the
+// display-lost line (exit code 4) once it is open. Call before the
 // application object exists.
 void quietToolkit();
 

@@ -18,6 +18,7 @@
 #include "windows/rules/Checks.h"
 #include "windows/rules/Load.h"
 #include "windows/Accessibility.h"
+#include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
 #include "windows/DateFields.h"
 #include "windows/Form1.h"
@@ -25,6 +26,7 @@
 #include "windows/PictureBox.h"
 #include "windows/SentenceLabel.h"
 #include "windows/TaskBar.h"
+#include "windows/Theme.h"
 #include "windows/WindowKit.h"
 #include "windows/WindowManager.h"
 #include "windows/frmtavoin.h"
@@ -36,7 +38,7 @@ namespace {
 // second and third labels, the summary label and 再表示 (Loaded below).
 constexpr int kClientHeightTwips = 4275;
 namespace design {
-constexpr QRect pictavo{120, 240, 1335, 2535};
+constexpr QRect pictavo{120, 240, 1335, kChartHeightTwips};
 constexpr QRect Label1{240, 3600, 975, 255};
 constexpr QRect lblcom1{240, 3000, 1800, 375};
 constexpr QRect lblcom2{2760, 3000, 1800, 375};
@@ -120,10 +122,9 @@ void frmtavo::makeControls() {
     lblcom1_ = makeLabel(client_, "lblcom1", QStringLiteral("----- : 身体"), design::lblcom1, Qt::AlignHCenter, bold);
     lblcom2_ = makeLabel(client_, "lblcom2", QStringLiteral("----- : 感情"), design::lblcom2, Qt::AlignHCenter, bold);
     lblcom3_ = makeLabel(client_, "lblcom3", QStringLiteral("----- : 知性"), design::lblcom3, Qt::AlignHCenter, bold);
-    setTextColour(lblcom1_, QColor(0, 0, 255));
-    setTextColour(lblcom2_, QColor(255, 0, 0));
-    setTextColour(lblcom3_, QColor(0, 128, 0));
-    lbltotal_ = makeLabel<SentenceLabel>(client_, "lbltotal", QString(), design::lbltotal, Qt::AlignHCenter, font());
+    keepLegendReadable({lblcom1_, lblcom2_, lblcom3_}, {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0)});
+    lbltotal_ = makeLabel<SentenceLabel>(client_, "lbltotal", QString(), design::lbltotal, Qt::AlignHCenter,
+                                         sentenceFont(font()));
     for (QLabel* l : std::initializer_list<QLabel*>{lblcom1_, lblcom2_, lblcom3_, lbltotal_}) {
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setLineWidth(1);
@@ -170,6 +171,7 @@ void frmtavo::buildMenu() {
     mnu_end_->setObjectName(QStringLiteral("mnu_end"));
     mnu_end_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     mnu_end_->setShortcutContext(Qt::WindowShortcut);
+    chartActions_ = new ChartActions(this, m_, [this] { return pictavo_->size(); }, file, mnu_end_, mnu_setu_);
     // F10 opens the menu, as on other desktops.
     auto* menuKey = new QAction(this);
     menuKey->setObjectName(QStringLiteral("menuKey"));
@@ -296,6 +298,7 @@ clsTavo& frmtavo::tavo() {
 void frmtavo::redraw() {
     tavo().HYOJI();
     pictavo_->update();
+    chartActions_->chartDrawn();
     describeChart();
 }
 

@@ -9,6 +9,7 @@
 #include "windows/PictureBox.h"
 
 class QAction;
+class ChartActions;
 class QLabel;
 class QPushButton;
 class DateFields;
@@ -89,4 +90,5 @@ private:
     QAction* mnu_sei_ = nullptr;
     QAction* mnu_setu_ = nullptr;
     QAction* mnu_end_ = nullptr;
+    ChartActions* chartActions_ = nullptr;  // 画像として保存, 印刷, Ctrl+C, F1
 };

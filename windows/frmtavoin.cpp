@@ -7,6 +7,7 @@
 #include "windows/rules/Checks.h"
 #include "windows/DateCombo.h"
 #include "windows/DateFields.h"
+#include "windows/Theme.h"
 #include "windows/WindowKit.h"
 #include "windows/WindowManager.h"
 #include "windows/frmtavo.h"
@@ -59,7 +60,7 @@ void frmtavoin::makeControls() {
     dateFields_ = std::make_unique<DateFields>(this, kDateFields);
     QLabel* prompt = makeLabel(this, "lblbarth", QStringLiteral("誕生日を西暦で入力して下さい。"), {225, 240, 3765, 255},
                                Qt::AlignHCenter, MakeFont(ProgramFont::PGothic, 11.25, true));
-    setTextColour(prompt, QColor(0, 0, 255));
+    keepTextReadable(prompt, QColor(0, 0, 255));
 
     cmdok_ = makeControl<QPushButton>(this, "cmdok", {480, 1800, 975, 375}, QStringLiteral("ＯＫ"));
     cmdok_->setFont(small);

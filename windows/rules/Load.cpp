@@ -18,3 +18,7 @@ LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleH
     m.hyoji_nissu = m.tuki_nissu;
     return w;
 }
+
+LoadedWidths LoadForChartWidth(Module1& m, int chartTwips, double chartScaleHeight) {
+    return LoadMainWindow(m, chartTwips + kChartMarginTwips + kScreenMarginTwips, chartScaleHeight);
+}
