@@ -107,10 +107,11 @@ wine-test: deps-wine
 	  rm -rf $(WINE_PREFIX); exit $$rc; }
 
 # The windows built without their X11 code (BIORHYTHM_X11=OFF, as for Windows
-# or macOS), and only what the offscreen tests need: the tests that need an X
-# display are disabled in that build.
+# or macOS), and only what the offscreen tests and display_test (the lines
+# where no display can be reached) need: the tests that need an X display are
+# disabled in that build.
 NO_X11_TARGETS := pemu-biorhythm surface_tests chart_picture_tests windows_tests theme_tests chart_actions_tests \
-                  command_line_tests font_tests core_tests
+                  command_line_tests display_test font_tests core_tests
 no-x11-check: deps
 	cmake -S . -B $(BUILD)-nox11 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIORHYTHM_X11=OFF -DBIORHYTHM_BENCHMARKS=OFF
 	cmake --build $(BUILD)-nox11 -j $(JOBS) --target $(NO_X11_TARGETS)

@@ -140,6 +140,15 @@ std::string namedDisplays() {
     return named;
 }
 
+std::string noneNamed() {
+    return std::string(kProgram) + "ウィンドウを表示できる画面がありません（DISPLAY も WAYLAND_DISPLAY も未設定です）。";
+}
+
+// The same for platforms the user chose ("wayland;xcb").
+std::string noneNamedFor(const std::string& chosen) {
+    return std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen + " の画面が設定されていません。";
+}
+
 std::string unreachable() {
     return std::string(kProgram) + "ウィンドウを表示できる画面に接続できません（" + namedDisplays() + "）。";
 }
@@ -221,8 +230,7 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
     // default (Windows', macOS') when no Wayland compositor answers.
     const bool x = haveX11() && !env("DISPLAY").empty();
     const bool wayland = !env("WAYLAND_DISPLAY").empty() || !env("WAYLAND_SOCKET").empty();
-    if (haveX11() && chosen.empty() && !x && !wayland)
-        return std::string(kProgram) + "ウィンドウを表示できる画面がありません（DISPLAY も WAYLAND_DISPLAY も未設定です）。";
+    if (haveX11() && chosen.empty() && !x && !wayland) return noneNamed();
 
     std::optional<Reached> xAsked;  // asked once, when it is needed
     const auto xAnswers = [&] {
@@ -244,9 +252,7 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
                 return unseen(entry, use);
             if (xSilent()) return silent();
         }
-        return namedDisplays().empty()
-                   ? std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen + " の画面が設定されていません。"
-                   : unreachable();
+        return namedDisplays().empty() ? noneNamedFor(chosen) : unreachable();
     }
 
     // X first: under XWayland the windows keep their size, their place and
@@ -269,10 +275,15 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
 
 std::string displayFailedMessage() {
     // The display platforms failed on the display: the same line as when it
-    // does not answer at all. Any other platform failed by itself.
+    // does not answer at all. Without X11 of the program's own, X was the
+    // toolkit's to try: with no display named (nor a Wayland connection
+    // handed over), the line chooseDisplay() gives for that with X11.
+    // Any other platform failed by itself.
     const QString chosen = QString::fromStdString(env("QT_QPA_PLATFORM"));
     const bool display = chosen.isEmpty() || chosen.startsWith(QLatin1String("xcb")) || chosen.startsWith(QLatin1String("wayland"));
     if (display && !namedDisplays().empty()) return unreachable();
+    if (display && !haveX11() && env("WAYLAND_SOCKET").empty())
+        return chosen.isEmpty() ? noneNamed() : noneNamedFor(chosen.toStdString());
     return std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen.toStdString() + " の画面を開けませんでした。";
 }
 

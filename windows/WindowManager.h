@@ -11,9 +11,11 @@ class QWidget;
 // Made for one window, as its child, and watching that window only:
 // - once centred, the window is centred on its screen with its frame, now
 //   and again whenever the window manager frames it anew;
-// - when another program destroys its native window (where the window
-//   system tells, see WindowSystem.h) while it is shown, the window is closed as its close box would close it, so that a
-//   modal loop waiting for it ends.
+// - when another program destroys its native window while it is shown, the
+//   window is closed as its close box would close it, so that a modal loop
+//   waiting for it ends.
+// Both where the window system tells (WindowSystem.h: X11); elsewhere the
+// window is centred once, with the frame the toolkit knows then.
 class FrameWatch : public QObject {
 public:
     explicit FrameWatch(QWidget* window);
