@@ -3,6 +3,7 @@
 # make check - build and run the CTest suite only (the quick loop)
 # make bench - build and run the benchmarks
 # make deb   - build the .deb (BUILD/pemu-biorhythm_*.deb) with Debian's build flags
+# make wine-test - build the core for Windows and run its tests under Wine
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -12,13 +13,16 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # and running the program needs, then what the tests need besides.
 RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
-PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
+# The cross compiler, Wine's 64-bit loader and GoogleTest's sources, for the
+# core's tests built for Windows.
+WINE_PACKAGES := g++-mingw-w64-x86-64-posix wine64 googletest
+PACKAGES := $(RUN_PACKAGES) $(WINE_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
             at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind \
             fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
             x11-utils openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
             qt6-gtk-platformtheme xclip imagemagick
 
-.PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test deb bench clean
+.PHONY: deps deps-run deps-wine configure build run check test test-main sanitize fuzz package-test deb wine-test bench clean
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -38,6 +42,9 @@ deps-run:
 deps:
 	$(call install-missing,$(PACKAGES))
 
+deps-wine:
+	$(call install-missing,cmake make $(WINE_PACKAGES))
+
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -55,7 +62,7 @@ run: build
 check: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test: test-main sanitize fuzz package-test
+test: test-main sanitize fuzz package-test wine-test
 
 test-main: check
 
@@ -79,6 +86,25 @@ package-test: deps build
 deb: deps build
 	bash packaging/test-deb.sh --build-only $(BUILD)
 
+# The core and core_tests built with mingw-w64 (no Qt), the tests run by
+# CTest under Wine: headless, in a Wine prefix of the build folder's own,
+# which is removed afterwards with its Wine server and the server's folder
+# (Debian's Wine makes that in TMPDIR and names it in the prefix). A failed
+# test is run again, twice at most: rarely (twice in some 4,000 starts in our
+# runs), Wine itself fails as its process starts or ends (no output at all,
+# or glibc's loader assertion after the test has passed); a fault of ours
+# fails every time.
+WINE_PREFIX = $(CURDIR)/$(BUILD)-mingw/wineprefix
+wine-test: deps-wine
+	cmake -S . -B $(BUILD)-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBIORHYTHM_CORE_ONLY=ON
+	cmake --build $(BUILD)-mingw -j $(JOBS)
+	rm -rf $(WINE_PREFIX)
+	cd $(BUILD)-mingw && { ctest --output-on-failure -j $(JOBS) --repeat until-pass:3; rc=$$?; \
+	  WINEPREFIX=$(WINE_PREFIX) /usr/lib/wine/wineserver64 -k 2>/dev/null; \
+	  server=$$(cat $(WINE_PREFIX)/wineserver 2>/dev/null); \
+	  case "$$server" in wine-??????) rm -rf "$${TMPDIR:-/tmp}/$$server";; esac; \
+	  rm -rf $(WINE_PREFIX); exit $$rc; }
+
 bench: deps build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 20 \
@@ -90,4 +116,4 @@ bench: deps build
 	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw

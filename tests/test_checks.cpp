@@ -10,8 +10,7 @@
 
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
-#include "support/LoadedState.h"
-#include "support/RecordingSurface.h"
+#include "support/CoreApp.h"
 #include "support/Snapshot.h"
 #include "windows/rules/Checks.h"
 
@@ -30,24 +29,16 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr year_month_day kToday = 2026y / December / 22d;
+constexpr year_month_day kToday = kTestToday;
 
 
 
-struct App {
-    Module1 m;
-    RecordingSurface surface;
-    int captions = 0;
-    clsTavo tavo{m, surface, [this](const std::string&) { ++captions; }};
-
-    explicit App(year_month_day today = kToday) {
-        StartAndLoad(m, today, surface);
-    }
-    // An accepted birth-date entry followed by its chart, as the dialog does it.
+// The core as the windows drive it, with a birth date entered and accepted
+// as the dialog does it.
+struct App : CoreApp {
+    using CoreApp::CoreApp;
     void Accept(const std::string& nen, const std::string& tuki, const std::string& hi) {
-        ASSERT_EQ(CheckBirthEntry(m, nen, tuki, hi), std::nullopt) << nen << "/" << tuki << "/" << hi;
-        AcceptBirthEntry(m);
-        tavo.HYOJI();
+        ASSERT_TRUE(Born(nen, tuki, hi)) << nen << "/" << tuki << "/" << hi;
     }
 };
 
@@ -143,7 +134,7 @@ TEST(RedisplayCheck, RefusalsAndDisplayedDates) {
         app.tavo.HYOJI();
         const Snapshot before = Take(app.m);
         const std::size_t ops = app.surface.ops.size();
-        const int captions = app.captions;
+        const std::size_t captions = app.captions.size();
 
         const auto refusal = CheckRedisplay(app.m, app.tavo, c.nen, c.tuki, c.hi);
         EXPECT_EQ(refusal, c.refusal);
@@ -159,7 +150,7 @@ TEST(RedisplayCheck, RefusalsAndDisplayedDates) {
         EXPECT_EQ(after, expected);
         // The check itself draws nothing; the caller redraws.
         EXPECT_EQ(app.surface.ops.size(), ops);
-        EXPECT_EQ(app.captions, captions);
+        EXPECT_EQ(app.captions.size(), captions);
     }
 }
 
@@ -307,8 +298,6 @@ TEST(BirthEntryCheck, AcceptingMakesTheEntryTheBirthDateAndTodayDisplayed) {
 // (what the dialog shows when reopened) and the chart's birth date alone.
 TEST(BirthEntryCheck, RefusalAfterAnAcceptedEntry) {
     App app;
-    std::string caption;
-    clsTavo tavo(app.m, app.surface, [&](const std::string& text) { caption = text; });
     app.Accept("1990", "5", "12");
     const Snapshot accepted = Take(app.m);
 
@@ -322,8 +311,8 @@ TEST(BirthEntryCheck, RefusalAfterAnAcceptedEntry) {
     after.sei_tuki = accepted.sei_tuki;
     EXPECT_EQ(after, accepted);
 
-    tavo.HYOJI();
-    EXPECT_EQ(caption, "1990年5月12日に生まれて、2026年12月22日まで13373日になります。");
+    app.tavo.HYOJI();
+    EXPECT_EQ(app.captions.back(), "1990年5月12日に生まれて、2026年12月22日まで13373日になります。");
 }
 
 }  // namespace
