@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ChartFacts.h"
+
 namespace curve_oracle {
 
 // The chart box's height, frame included: 2535 twips at 15 to the pixel, and
@@ -33,9 +35,8 @@ inline int RhythmOfColour(QRgb c) {
     return -1;
 }
 
-// The days between the two dates, and the rhythm's height at a day after the
-// first, as a fraction of the amplitude: sin(2π · days lived / period).
-inline constexpr int kPeriods[3] = {23, 28, 33};
+// The days between the two dates; the rhythm's height at a day after the
+// first, as a fraction of the amplitude, is sin(2π · days lived / period).
 inline int DaysBetween(std::chrono::year_month_day from, std::chrono::year_month_day to) {
     using std::chrono::sys_days;
     return (sys_days(to) - sys_days(from)).count();
@@ -74,7 +75,7 @@ inline void ExpectCurves(const QImage& picture, int width, int days, std::chrono
     for (int k = 0; k < days; ++k) {
         double expected[3];
         for (int i = 0; i < 3; ++i)
-            expected[i] = axis - amplitude * std::sin(2 * M_PI * (lived + k) / kPeriods[i]);
+            expected[i] = axis - amplitude * std::sin(2 * M_PI * (lived + k) / fact::kRhythms[i].period);
         for (int i = 0; i < 3; ++i) {
             // A curve drawn later over this one, or the axis and the day strip,
             // may hide it here.
