@@ -184,6 +184,8 @@ TEST(ChartPicture, PageAtAnyResolutionHasTheCurvesAtTheirSamplePoints) {
         const std::string what = std::to_string(dpi) + " dpi";
         const QImage page = curve_oracle::Rendered(file, dir.path());
         ASSERT_FALSE(page.isNull()) << what;
+        QDir().mkpath(QStringLiteral(ARTEFACT_DIR));  // kept to look at
+        page.save(QStringLiteral(ARTEFACT_DIR "/chart_picture_page_%1dpi.png").arg(dpi));
         EXPECT_NEAR(page.width(), kBoxWidth, 1) << what;
         // 640 pixels hold 9600 twips: a day per 280 twips, and one.
         curve_oracle::ExpectCurves(page, kBoxWidth, 35, birth, today, what);
