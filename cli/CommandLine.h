@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+#include "startup/ExitCodes.h"
 
-// Exit codes besides 0, as the manual page lists them.
-inline constexpr int kExitRefused = 1;     // a date refused by the program's checks
-inline constexpr int kExitNoDisplay = 2;   // no display to open the window on
-inline constexpr int kExitNotWritten = 3;  // the picture could not be written
-inline constexpr int kExitUsage = 64;      // an unknown option or a malformed value
+namespace cli {
 
 // The picture's width when none is asked for: the chart's width on a screen
 // 1024 pixels wide.

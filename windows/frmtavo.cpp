@@ -22,6 +22,7 @@
 #include "windows/DateCombo.h"
 #include "windows/DateFields.h"
 #include "windows/Form1.h"
+#include "windows/KeepOnScreen.h"
 #include "windows/PictureBox.h"
 #include "windows/SentenceLabel.h"
 #include "windows/TaskBar.h"
@@ -95,6 +96,9 @@ frmtavo::frmtavo(Module1& m, int screenWidthTwips, int screenHeightTwips)
     buildMenu();
     // Set before the window is first mapped, where the window manager reads it.
     keepOutOfTaskBar(this);
+    // With no minimise button and no task-bar entry, a window manager that
+    // minimises the window anyway would leave no way back to it.
+    new KeepOnScreen(this);
     Form_Load(screenWidthTwips);
 }
 
@@ -382,14 +386,6 @@ void frmtavo::showEvent(QShowEvent* e) {
         client_->setFixedWidth(std::max(least, px(outerWidthTwips_) - frame.left() - frame.right()));
         fitToWindow();
     });
-}
-
-void frmtavo::changeEvent(QEvent* e) {
-    QMainWindow::changeEvent(e);
-    // No minimise button and no task-bar entry: a window manager that
-    // minimises the window anyway would leave no way back to it.
-    if (e->type() == QEvent::WindowStateChange && isMinimized())
-        QMetaObject::invokeMethod(this, [this] { showNormal(); raise(); activateWindow(); }, Qt::QueuedConnection);
 }
 
 void frmtavo::closeEvent(QCloseEvent* e) {
