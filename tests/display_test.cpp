@@ -26,14 +26,6 @@
 
 namespace {
 
-// An X display number that no server on this machine uses.
-QString FreeXDisplay() {
-    for (int n = 4711;; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return QStringLiteral(":%1").arg(n);
-}
-
 // A socket file that nothing listens on, as a compositor that died leaves.
 void LeaveDeadSocket(const QString& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -47,13 +39,16 @@ void LeaveDeadSocket(const QString& path) {
     close(fd);
 }
 
-// A socket that listens and never accepts nor answers, closed with the
-// object: a stuck X server (a local socket, in the abstract namespace where
-// libxcb looks first), or one over the network whose far end is gone while
-// its port still accepts (TCP, as an ssh forwarding does), or a port taken.
+// A socket bound for as long as the object lives. Listening, it accepts and
+// never answers: a stuck X server (a local socket, in the abstract namespace
+// where libxcb looks first), or one over the network whose far end is gone
+// while its port still accepts (TCP, as an ssh forwarding does), or a port
+// taken. Not listening, it refuses every connection, as no server would, and
+// keeps the address from anyone else meanwhile.
 class Listener {
 public:
-    Listener(const QString& localName) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    Listener(const QString& localName, bool listening = true)
+        : fd_(socket(AF_UNIX, SOCK_STREAM, 0)), listening_(listening) {
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         const QByteArray name = localName.toLatin1();
@@ -61,7 +56,7 @@ public:
         Listen(reinterpret_cast<const sockaddr*>(&addr),
                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<size_t>(name.size())));
     }
-    explicit Listener(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    explicit Listener(int port, bool listening = true) : fd_(socket(AF_INET, SOCK_STREAM, 0)), listening_(listening) {
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -77,10 +72,38 @@ public:
 
 private:
     void Listen(const sockaddr* addr, socklen_t length) {
-        ok_ = fd_ >= 0 && bind(fd_, addr, length) == 0 && listen(fd_, 8) == 0;
+        ok_ = fd_ >= 0 && bind(fd_, addr, length) == 0 && (!listening_ || listen(fd_, 8) == 0);
     }
     int fd_;
+    bool listening_;
     bool ok_ = false;
+};
+
+// An X display number of this test's own: no server's lock file or socket,
+// and both its addresses (the TCP port and the abstract socket) bound here
+// for as long as the test runs, so that tests running at the same time, here
+// or in another build, each get a different one. `silent` makes the display
+// accept connections and never answer, over TCP or on the local socket.
+class HeldDisplay {
+public:
+    HeldDisplay(bool network, bool silent) {
+        for (int n = 4711 + getpid() % 1000;; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            tcp_.emplace(6000 + n, silent && network);
+            local_.emplace(QStringLiteral("/tmp/.X11-unix/X%1").arg(n), silent && !network);
+            if (tcp_->ok() && local_->ok()) {
+                number_ = QStringLiteral(":%1").arg(n);
+                return;
+            }
+        }
+    }
+    const QString& number() const { return number_; }
+
+private:
+    std::optional<Listener> tcp_, local_;
+    QString number_;
 };
 
 enum class X { Unset, Local, Network };
@@ -107,7 +130,8 @@ TEST_P(NoDisplay, OneLineAndExitCode2) {
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(var));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    const QString number = FreeXDisplay();
+    const HeldDisplay held(c.display == X::Network, c.silent);
+    const QString& number = held.number();
     const QString x = (c.display == X::Network ? QStringLiteral("127.0.0.1") : QString()) + number;
     if (c.display != X::Unset) env.insert(QStringLiteral("DISPLAY"), x);
     if (c.wayland) {
@@ -115,15 +139,15 @@ TEST_P(NoDisplay, OneLineAndExitCode2) {
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-gone"));
     }
     std::optional<Listener> listener;
-    if (c.silent && c.display == X::Network) listener.emplace(6000 + number.mid(1).toInt());
-    if (c.silent && c.display == X::Local) listener.emplace(QStringLiteral("/tmp/.X11-unix/X") + number.mid(1));
     QString platform = QString::fromLatin1(c.platform);
     if (platform == QLatin1String("vnc")) {
         int port = 47110;
         for (; !listener || !listener->ok(); ++port) listener.emplace(port);
         platform += QStringLiteral(":port=%1").arg(port - 1);
     }
-    if (listener) ASSERT_TRUE(listener->ok()) << "could not listen";
+    if (listener) {
+        ASSERT_TRUE(listener->ok()) << "could not listen";
+    }
     if (!platform.isEmpty()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (c.timeout) env.insert(QStringLiteral("PEMU_BIORHYTHM_DISPLAY_TIMEOUT"), QString::fromLatin1(c.timeout));
 
