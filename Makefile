@@ -76,7 +76,7 @@ package-test: deps build
 
 bench: deps build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 20 \
+	QT_QPA_PLATFORM=xcb tools/with-xvfb -s "-screen 0 1024x768x24 -nolisten tcp" ./$(BUILD)/bench/startup_probe --runs 20 \
 	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls
 	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000
 
