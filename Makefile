@@ -74,11 +74,20 @@ fuzz: deps
 package-test: deps build
 	bash packaging/test-deb.sh $(BUILD)
 
+# The redraw on one core (BENCH_CPU), its cases interleaved; start-up and
+# memory against the floors, rounds interleaved; the dialog's memory. The
+# ratios are printed again at the end.
+BENCH_CPU ?= $(shell [ "$$(nproc)" -gt 3 ] && echo 3 || echo 0)
 bench: deps build
-	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/chart_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
+	  --benchmark_enable_random_interleaving=true >$(BUILD)/bench-redraw.txt; s=$$?; cat $(BUILD)/bench-redraw.txt; exit $$s
 	QT_QPA_PLATFORM=xcb tools/with-xvfb -s "-screen 0 1024x768x24 -nolisten tcp" ./$(BUILD)/bench/startup_probe --runs 20 \
-	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls
-	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000
+	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls \
+	  >$(BUILD)/bench-startup.txt; s=$$?; cat $(BUILD)/bench-startup.txt; exit $$s
+	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000 >$(BUILD)/bench-dialog.txt; s=$$?; cat $(BUILD)/bench-dialog.txt; exit $$s
+	@echo; echo "=== Redraw against its floor (medians, one core):"; sed -n '/^screen /,/^NISUU/p' $(BUILD)/bench-redraw.txt
+	@echo "=== Start-up and peak memory against the floors:"; sed -n '/^ratio of/,$$p' $(BUILD)/bench-startup.txt
+	@echo "=== The birth-date dialog opened 2,000 times:"; cat $(BUILD)/bench-dialog.txt
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
