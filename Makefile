@@ -79,7 +79,7 @@ package-test: deps build
 # ratios are printed again at the end.
 BENCH_CPU ?= $(shell [ "$$(nproc)" -gt 3 ] && echo 3 || echo 0)
 bench: deps build
-	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/chart_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
+	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/chart_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \
 	  --benchmark_enable_random_interleaving=true >$(BUILD)/bench-redraw.txt; s=$$?; cat $(BUILD)/bench-redraw.txt; exit $$s
 	QT_QPA_PLATFORM=xcb tools/with-xvfb -s "-screen 0 1024x768x24 -nolisten tcp" ./$(BUILD)/bench/startup_probe --runs 20 \
 	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls \
