@@ -2,6 +2,8 @@
 # make test  - install what is missing, build, run the whole test suite
 # make check - build and run the CTest suite only (the quick loop)
 # make bench - build and run the benchmarks
+# make deb   - build the .deb (BUILD/pemu-biorhythm_*.deb) with Debian's build flags
+# make wine-test - build the core for Windows and run its tests under Wine
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -9,14 +11,18 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages, by names that Debian 12 and 13 both have: what building
 # and running the program needs, then what the tests need besides.
-RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev \
+RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
-PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
+# The cross compiler, Wine's 64-bit loader and GoogleTest's sources, for the
+# core's tests built for Windows.
+WINE_PACKAGES := g++-mingw-w64-x86-64-posix wine64 googletest
+PACKAGES := $(RUN_PACKAGES) $(WINE_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
             at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind \
             fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
-            x11-utils openbox xfwm4 weston xwayland
+            x11-utils openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
+            qt6-gtk-platformtheme xclip imagemagick
 
-.PHONY: deps deps-run configure build run check test test-main sanitize fuzz package-test bench clean
+.PHONY: deps deps-run deps-wine configure build run check test test-main sanitize fuzz package-test deb wine-test bench clean
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -36,6 +42,9 @@ deps-run:
 deps:
 	$(call install-missing,$(PACKAGES))
 
+deps-wine:
+	$(call install-missing,cmake make $(WINE_PACKAGES))
+
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -53,7 +62,7 @@ run: build
 check: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test: test-main sanitize fuzz package-test
+test: test-main sanitize fuzz package-test wine-test
 
 test-main: check
 
@@ -74,8 +83,31 @@ fuzz: deps
 package-test: deps build
 	bash packaging/test-deb.sh $(BUILD)
 
+deb: deps build
+	bash packaging/test-deb.sh --build-only $(BUILD)
+
+# The core and core_tests built with mingw-w64 (no Qt), the tests run by
+# CTest under Wine: headless, in a Wine prefix of the build folder's own,
+# which is removed afterwards with its Wine server and the server's folder
+# (Debian's Wine makes that in TMPDIR and names it in the prefix). A failed
+# test is run again, twice at most: rarely (twice in some 4,000 starts in our
+# runs), Wine itself fails as its process starts or ends (no output at all,
+# or glibc's loader assertion after the test has passed); a fault of ours
+# fails every time.
+WINE_PREFIX = $(CURDIR)/$(BUILD)-mingw/wineprefix
+wine-test: deps-wine
+	cmake -S . -B $(BUILD)-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBIORHYTHM_CORE_ONLY=ON
+	cmake --build $(BUILD)-mingw -j $(JOBS)
+	rm -rf $(WINE_PREFIX)
+	cd $(BUILD)-mingw && { ctest --output-on-failure -j $(JOBS) --repeat until-pass:3; rc=$$?; \
+	  WINEPREFIX=$(WINE_PREFIX) /usr/lib/wine/wineserver64 -k 2>/dev/null; \
+	  server=$$(cat $(WINE_PREFIX)/wineserver 2>/dev/null); \
+	  case "$$server" in wine-??????) rm -rf "$${TMPDIR:-/tmp}/$$server";; esac; \
+	  rm -rf $(WINE_PREFIX); exit $$rc; }
+
 # The redraw on one core (BENCH_CPU), its cases interleaved; start-up and
-# memory against the floors, rounds interleaved; the dialog's memory. The
+# memory against the floors, rounds interleaved; the dialog's memory; the
+# chart exported to a file against its floor. The
 # ratios are printed again at the end.
 BENCH_CPU ?= $(shell [ "$$(nproc)" -gt 3 ] && echo 3 || echo 0)
 bench: deps build
@@ -85,9 +117,14 @@ bench: deps build
 	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls \
 	  >$(BUILD)/bench-startup.txt; s=$$?; cat $(BUILD)/bench-startup.txt; exit $$s
 	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000 >$(BUILD)/bench-dialog.txt; s=$$?; cat $(BUILD)/bench-dialog.txt; exit $$s
+	./$(BUILD)/bench/process_timer --runs 40 -- \
+	  ./$(BUILD)/pemu-biorhythm --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart.png ';' \
+	  ./$(BUILD)/bench/export_only --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart-only.png ';' \
+	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png >$(BUILD)/bench-export.txt; s=$$?; cat $(BUILD)/bench-export.txt; exit $$s
 	@echo; echo "=== Redraw against its floor (medians, one core):"; sed -n '/^screen /,/^NISUU/p' $(BUILD)/bench-redraw.txt
 	@echo "=== Start-up and peak memory against the floors:"; sed -n '/^ratio of/,$$p' $(BUILD)/bench-startup.txt
 	@echo "=== The birth-date dialog opened 2,000 times:"; cat $(BUILD)/bench-dialog.txt
+	@echo "=== The chart exported to a file, against its floor:"; cat $(BUILD)/bench-export.txt
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw

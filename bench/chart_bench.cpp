@@ -193,7 +193,7 @@ void BM_WindowRedraw(benchmark::State& state) {
     auto* pictavo = window->findChild<PictureBox*>(QStringLiteral("pictavo"));
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        window->Redraw();
+        window->redraw();
         pictavo->repaint();
     }
     state.counters["hyoji_su"] = m.hyoji_su;

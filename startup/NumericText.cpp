@@ -7,16 +7,25 @@
 #include "startup/Utf8.h"
 
 namespace numtext {
+
+bool IsTabOrLineBreak(char32_t c) {
+    switch (c) {
+        case U'\t': case U'\n': case U'\v': case U'\f': case U'\r':
+        case U'\u0085': case U'\u2028': case U'\u2029':
+            return true;
+        default:
+            return false;
+    }
+}
+
 namespace {
 
-// White space a paste can bring around a number: the ASCII controls from tab
-// to carriage return, the next-line, line and paragraph separators, and every
-// Unicode space separator (no-break space, ideographic space U+3000, ...).
+// White space a paste can bring around a number: tabs and line breaks, and
+// every Unicode space separator (no-break space, ideographic space U+3000, ...).
 bool IsBlank(char32_t c) {
+    if (IsTabOrLineBreak(c)) return true;
     switch (c) {
-        case U'\t': case U'\n': case U'\v': case U'\f': case U'\r': case U' ':
-        case U'\u0085': case U'\u00A0': case U'\u1680': case U'\u2028': case U'\u2029':
-        case U'\u202F': case U'\u205F': case U'\u3000':
+        case U' ': case U'\u00A0': case U'\u1680': case U'\u202F': case U'\u205F': case U'\u3000':
             return true;
         default:
             return c >= U'\u2000' && c <= U'\u200A';

@@ -53,6 +53,11 @@ Whole16 RoundToWhole16(double v);
 // "１９９０" and "1990 " compare like "1990".
 std::string Comparable(std::string_view text);
 
+// The tab and the line breaks: the ASCII controls from tab to carriage
+// return, next line U+0085 and the line and paragraph separators. They are
+// blanks around a number, and a date field drops them from a paste.
+bool IsTabOrLineBreak(char32_t c);
+
 // Number of characters (Unicode code points) in a UTF-8 text.
 std::size_t Length(std::string_view text);
 

@@ -1,5 +1,7 @@
-// The built program started where no display can be reached: one Japanese
-// line on standard error and exit code 2, never the toolkit's abort.
+// The built program started where no display can be reached, or where one
+// accepts the connection but never answers, or with a platform that can show
+// no window: one Japanese line on standard error and exit code 2, never the
+// toolkit's abort and never a wait for ever.
 
 #include <gtest/gtest.h>
 
@@ -8,11 +10,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #ifndef PROGRAM_PATH
@@ -42,14 +47,52 @@ void LeaveDeadSocket(const QString& path) {
     close(fd);
 }
 
+// A socket that listens and never accepts nor answers, closed with the
+// object: a stuck X server (a local socket, in the abstract namespace where
+// libxcb looks first), or one over the network whose far end is gone while
+// its port still accepts (TCP, as an ssh forwarding does), or a port taken.
+class Listener {
+public:
+    Listener(const QString& localName) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = localName.toLatin1();
+        std::memcpy(addr.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
+        Listen(reinterpret_cast<const sockaddr*>(&addr),
+               static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<size_t>(name.size())));
+    }
+    explicit Listener(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        Listen(reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    }
+    ~Listener() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    void Listen(const sockaddr* addr, socklen_t length) {
+        ok_ = fd_ >= 0 && bind(fd_, addr, length) == 0 && listen(fd_, 8) == 0;
+    }
+    int fd_;
+    bool ok_ = false;
+};
+
 enum class X { Unset, Local, Network };
 
 struct Case {
     const char* name;
     X display;             // DISPLAY names a display with no server, here or over TCP
     bool wayland;          // WAYLAND_DISPLAY names a socket nothing listens on
-    const char* platform;  // QT_QPA_PLATFORM, or empty
+    const char* platform;  // QT_QPA_PLATFORM, or empty; "vnc" gets a port that is taken
     const char* says;      // what the line must contain
+    bool silent = false;   // the X display accepts the connection and never answers
+    const char* timeout = nullptr;  // PEMU_BIORHYTHM_DISPLAY_TIMEOUT, or unset
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -64,13 +107,25 @@ TEST_P(NoDisplay, OneLineAndExitCode2) {
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(var));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    const QString x = (c.display == X::Network ? QStringLiteral("127.0.0.1") : QString()) + FreeXDisplay();
+    const QString number = FreeXDisplay();
+    const QString x = (c.display == X::Network ? QStringLiteral("127.0.0.1") : QString()) + number;
     if (c.display != X::Unset) env.insert(QStringLiteral("DISPLAY"), x);
     if (c.wayland) {
         LeaveDeadSocket(runtime.filePath(QStringLiteral("wayland-gone")));
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-gone"));
     }
-    if (*c.platform) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+    std::optional<Listener> listener;
+    if (c.silent && c.display == X::Network) listener.emplace(6000 + number.mid(1).toInt());
+    if (c.silent && c.display == X::Local) listener.emplace(QStringLiteral("/tmp/.X11-unix/X") + number.mid(1));
+    QString platform = QString::fromLatin1(c.platform);
+    if (platform == QLatin1String("vnc")) {
+        int port = 47110;
+        for (; !listener || !listener->ok(); ++port) listener.emplace(port);
+        platform += QStringLiteral(":port=%1").arg(port - 1);
+    }
+    if (listener) ASSERT_TRUE(listener->ok()) << "could not listen";
+    if (!platform.isEmpty()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (c.timeout) env.insert(QStringLiteral("PEMU_BIORHYTHM_DISPLAY_TIMEOUT"), QString::fromLatin1(c.timeout));
 
     QProcess program;
     program.setProcessEnvironment(env);
@@ -112,6 +167,17 @@ const Case kCases[] = {
     {"WaylandChosenWithOnlyDisplaySet", X::Local, false, "wayland", "画面に接続できません"},
     {"XChosenWithNothingSet", X::Unset, false, "xcb", "QT_QPA_PLATFORM=xcb の画面が設定されていません"},
     {"UnknownPlatform", X::Unset, false, "no-such-platform", "QT_QPA_PLATFORM=no-such-platform の画面を開けませんでした"},
+    // Platforms that show no window: no frame buffer, no EGL device, the
+    // VNC port taken, or drawing into memory only.
+    {"LinuxFbWithoutFrameBuffer", X::Unset, false, "linuxfb:fb=/dev/no-such-fb", "QT_QPA_PLATFORM=linuxfb"},
+    {"EglFsWithoutDevice", X::Unset, false, "eglfs", "QT_QPA_PLATFORM=eglfs の画面を開けませんでした"},
+    {"VncWithItsPortTaken", X::Unset, false, "vnc", "QT_QPA_PLATFORM=vnc の画面を開けませんでした"},
+    {"Minimal", X::Unset, false, "minimal", "QT_QPA_PLATFORM=minimal ではウィンドウを画面に表示できません"},
+    {"Offscreen", X::Unset, false, "offscreen", "QT_QPA_PLATFORM=offscreen ではウィンドウを画面に表示できません"},
+    // Displays that accept the connection and never answer: given up on
+    // after 10 s, or the time set.
+    {"XOverTheNetworkThatNeverAnswers", X::Network, false, "", "が 10 秒以内に応答しませんでした", true},
+    {"LocalXThatNeverAnswers", X::Local, false, "", "が 1.5 秒以内に応答しませんでした", true, "1.5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, NoDisplay, testing::ValuesIn(kCases),

@@ -4,8 +4,9 @@
 // (xdotool), the way a user would: menu → birth-date dialog → 1990-05-12 →
 // Enter; then the main window's date fields → 2014-03-15 → Enter (再表示);
 // finally Ctrl+X from a date field. What the program drew is read back from a
-// screenshot of the whole screen and compared, pixel by pixel at the curve
-// vertices, with the chart the drawing rules give for those dates.
+// screenshot of the whole screen: the ticks found in it, and each curve, in
+// its rhythm's colour, where the rhythm of each day since the birth date puts
+// it, every quarter of a day across the chart.
 //
 // Run it under an X server whose screen is 1024 × 768 logical pixels (CTest
 // does so with tools/with-xvfb). With no window manager, keyboard focus is
@@ -36,6 +37,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include "support/ChartFacts.h"
+#include "support/DrawnChart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -68,115 +72,81 @@ using namespace std::chrono_literals;
 int gScale = 1;
 int gSlow = 1;
 
-// Chart geometry and the curves, as the program draws them on a 1024-px screen,
-// in logical pixels.
+// Chart geometry on a 1024-px screen, in logical pixels, and where the curves
+// must stand, worked out from the days lived.
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kTwipsPerPixel = fact::kTwipsPerPixel;
 constexpr int kInteriorWidthPx = 897;   // pictavo 901 px wide, 2-px sunken border each side
 constexpr int kInteriorHeightPx = 165;
-constexpr float kScaleWidth = kInteriorWidthPx * kTwipsPerPixel;    // W, twips
-constexpr float kScaleHeight = kInteriorHeightPx * kTwipsPerPixel;  // H, twips
-constexpr int kHyojiSu = 49;                                       // days shown
-constexpr float kPai = 3.14159f;                                   // the chart's pi
+constexpr double kScaleHeight = kInteriorHeightPx * kTwipsPerPixel;  // H, twips
+constexpr int kHyojiSu = 49;                                        // days shown
 
 // The day strip and the month labels (the 8th and 9th text lines).
-constexpr double kTextTopPx = 84;
-constexpr double kTextBottomPx = 108;
-// How far a sampled vertex must keep from everything else drawn.
+constexpr double kTextTopPx = 7 * fact::kLineTwips / kTwipsPerPixel;
+constexpr double kTextBottomPx = 9 * fact::kLineTwips / kTwipsPerPixel;
+// How far a sampled point must keep from everything else drawn.
 constexpr double kClearancePx = 4;
-// How far from the computed vertex the curve's pixel may lie.
+// How far from the computed point the curve's pixel may lie.
 constexpr int kSearchRadiusPx = 2;
-// Checked vertices that each curve must at least offer.
-constexpr int kMinCheckedPerCurve = 12;
+// Checked points that each curve must at least offer.
+constexpr int kMinCheckedPerCurve = 40;
 
-struct Rhythm {
-    const char* name;
-    int period;
-    QRgb colour;
-};
-const Rhythm kRhythms[] = {
-    {"physical (23 days)", 23, qRgb(0, 0, 128)},
-    {"emotional (28 days)", 28, qRgb(128, 0, 0)},
-    {"intellectual (33 days)", 33, qRgb(0, 128, 0)},
-};
+QRgb Rgb(Colour c) { return qRgb(c.r, c.g, c.b); }
 
 struct PointPx {
     double x, y;
 };
 
-// One curve in interior pixels: the opening point (the PSet at x = 1) followed
-// by the 73 vertices n = 0, 5, …, 360.
-struct Curve {
-    PointPx start;
-    std::vector<PointPx> vertices;
-    std::vector<int> n;
+// Where the chart's white interior lies on the screen, and its ticks.
+struct ChartFrame {
+    int left = 0, top = 0;  // screen coordinates of the interior's top left pixel
+    int axisRow = 0;        // screen row of the axis
+    int width = 0, height = 0;
+    double tick1 = 0, interval = 0;  // tick 1 and the spacing of the ticks, interior px
+    int ticksSeen = 0;
 };
 
-Curve CurveFor(int32_t total, int period) {
-    const double a = static_cast<double>(kScaleHeight) / 4;  // furihaba
-    const auto r = static_cast<int16_t>(total % period - 1);
-    const double isou = static_cast<double>(static_cast<int16_t>(r * 360)) / period;
-    const double kizami = static_cast<double>(kHyojiSu + 1) / period;
-    Curve c;
-    const double theta0 = kPai * isou / 180;
-    c.start = {1.0 / kTwipsPerPixel, (a + (a - a * std::sin(theta0))) / kTwipsPerPixel};
-    for (int n = 0; n <= 360; n += 5) {
-        const double theta = (n * kizami + isou) * kPai / 180;
-        const double y = 2 * a - a * std::sin(theta);
-        const float x = static_cast<float>(n) * kScaleWidth / 360.0f;
-        c.vertices.push_back({x / kTwipsPerPixel, y / kTwipsPerPixel});
-        c.n.push_back(n);
-    }
-    return c;
-}
-
-double DistanceToSegment(PointPx p, PointPx a, PointPx b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 == 0 ? 0 : ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
-}
-
-double DistanceToCurve(PointPx p, const Curve& c) {
-    double best = std::hypot(p.x - c.start.x, p.y - c.start.y);
-    PointPx prev = c.start;
-    for (const PointPx& v : c.vertices) {
-        best = std::min(best, DistanceToSegment(p, prev, v));
-        prev = v;
-    }
-    return best;
-}
-
+// A point of a curve: `d` days after the displayed date, which tick 1 stands
+// for, `lived` days after the birth date there.
 struct Sample {
-    int n;
+    double d;
     PointPx at;
 };
 
-// The vertices of curve `which` that stand clear of the axis, the text lines,
+// Where the curve of `period` must pass, in interior pixels, every quarter of
+// a day across the chart.
+std::vector<Sample> CurvePoints(const ChartFrame& f, int32_t total, int period) {
+    std::vector<Sample> out;
+    for (double d = -1; f.tick1 + d * f.interval <= kInteriorWidthPx; d += 0.25)
+        out.push_back({d, {f.tick1 + d * f.interval, HeightOn(total + d, period, kScaleHeight) / kTwipsPerPixel}});
+    return out;
+}
+
+// The points of curve `which` that stand clear of the axis, the text lines,
 // the chart's edges and the other two curves, so that the pixel found near
 // each of them can only be this curve's.
-std::vector<Sample> CheckableVertices(const std::vector<Curve>& curves, size_t which) {
+std::vector<Sample> CheckablePoints(const ChartFrame& f, int32_t total, size_t which) {
     const double axis = kScaleHeight / 2 / kTwipsPerPixel;
     std::vector<Sample> out;
-    const Curve& c = curves[which];
-    for (size_t k = 0; k < c.vertices.size(); ++k) {
-        const PointPx v = c.vertices[k];
+    const std::vector<Sample> own = CurvePoints(f, total, fact::kRhythms[which].period);
+    for (const Sample& s : own) {
+        const PointPx v = s.at;
         if (v.x < kSearchRadiusPx || v.x > kInteriorWidthPx - 1 - kSearchRadiusPx) continue;
         if (std::abs(v.y - axis) < kClearancePx) continue;
         if (v.y > kTextTopPx - kClearancePx && v.y < kTextBottomPx + kClearancePx) continue;
         bool clear = true;
-        for (size_t o = 0; o < curves.size() && clear; ++o)
-            if (o != which && DistanceToCurve(v, curves[o]) < kClearancePx) clear = false;
-        if (clear) out.push_back({c.n[k], v});
+        for (size_t o = 0; o < 3 && clear; ++o) {
+            if (o == which) continue;
+            // The other curve anywhere within the clearance around the point.
+            for (double dx = -kClearancePx; dx <= kClearancePx && clear; dx += 0.25) {
+                const double d = s.d + dx / f.interval;
+                const double y = HeightOn(total + d, fact::kRhythms[o].period, kScaleHeight) / kTwipsPerPixel;
+                if (std::hypot(dx, y - v.y) < kClearancePx) clear = false;
+            }
+        }
+        if (clear) out.push_back(s);
     }
     return out;
-}
-
-std::vector<Curve> CurvesFor(int32_t total) {
-    std::vector<Curve> curves;
-    for (const Rhythm& r : kRhythms) curves.push_back(CurveFor(total, r.period));
-    return curves;
 }
 
 // ---------------------------------------------------------------------------
@@ -186,8 +156,8 @@ QRgb Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xffffff; }
 bool IsBlack(QRgb c) { return c == 0; }
 bool IsWhite(QRgb c) { return c == 0xffffff; }
 bool IsCurveColour(QRgb c) {
-    for (const Rhythm& r : kRhythms)
-        if ((r.colour & 0xffffff) == c) return true;
+    for (const auto& r : fact::kRhythms)
+        if ((Rgb(r.curve) & 0xffffff) == c) return true;
     return false;
 }
 
@@ -197,12 +167,50 @@ std::string Hex(QRgb c) {
     return buf;
 }
 
-// Where the chart's white interior lies on the screen.
-struct ChartFrame {
-    int left = 0, top = 0;  // screen coordinates of the interior's top left pixel
-    int axisRow = 0;        // screen row of the axis
-    int width = 0, height = 0;
-};
+// The day ticks, found in the picture: one-pixel black columns just above
+// the axis (a curve crossing the axis on a tick may hide one). From those
+// seen, the spacing of the ticks and the place of tick 1; every tick seen
+// must stand on that grid, tick 1 one interval from the left edge, and
+// hyoji_su + 1 intervals across the chart.
+bool FindTicks(const QImage& img, ChartFrame& f, std::string& why) {
+    std::vector<double> cols;  // interior px
+    const int row = f.axisRow - gScale;
+    for (int x = f.left; x < f.left + f.width;) {
+        if (!IsBlack(Rgb(img, x, row))) { ++x; continue; }
+        int end = x;
+        while (end < f.left + f.width && IsBlack(Rgb(img, end, row))) ++end;
+        cols.push_back((x + end - f.left * 2) / 2.0 / gScale);
+        x = end;
+    }
+    f.ticksSeen = static_cast<int>(cols.size());
+    if (cols.size() < kHyojiSu / 2) {
+        why = "only " + std::to_string(cols.size()) + " day ticks above the axis";
+        return false;
+    }
+    // Most neighbours seen are one interval apart (whole pixels, so the
+    // median of their distances is within a pixel of it).
+    std::vector<double> gaps;
+    for (size_t k = 1; k < cols.size(); ++k) gaps.push_back(cols[k] - cols[k - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    const long steps = std::lround((cols.back() - cols.front()) / gaps[gaps.size() / 2]);
+    f.interval = (cols.back() - cols.front()) / static_cast<double>(std::max(1L, steps));
+    const long first = std::lround(cols.front() / f.interval);
+    f.tick1 = cols.front() - static_cast<double>(first - 1) * f.interval;
+    std::ostringstream s;
+    s << cols.size() << " ticks seen, " << f.interval << " px apart, tick 1 at " << f.tick1 << " px";
+    for (const double c : cols) {
+        const double onGrid = f.tick1 + std::round((c - f.tick1) / f.interval) * f.interval;
+        if (std::abs(c - onGrid) > 1.0) {
+            why = s.str() + ": a tick at " + std::to_string(c) + " px is off the grid";
+            return false;
+        }
+    }
+    if (std::abs(f.tick1 - f.interval) > 1.0 || std::lround(f.width / gScale / f.interval) != kHyojiSu + 1) {
+        why = s.str() + ": not " + std::to_string(kHyojiSu + 1) + " equal intervals across the chart";
+        return false;
+    }
+    return true;
+}
 
 // Finds the chart interior inside `area` (the main window). The axis is the
 // row with the most pure black pixels; the curves cross it, so its extent is
@@ -272,6 +280,7 @@ std::optional<ChartFrame> LocateChart(const QImage& img, const QRect& area, std:
         why = s.str();
         return std::nullopt;
     }
+    if (!FindTicks(img, f, why)) return std::nullopt;
     return f;
 }
 
@@ -295,9 +304,8 @@ bool ColourNear(const QImage& img, const ChartFrame& f, PointPx p, QRgb colour, 
 int ThickAxisColumns(const QImage& img, const ChartFrame& f, int& columns) {
     int thick = 0;
     columns = 0;
-    const double tick = static_cast<double>(kInteriorWidthPx) / (kHyojiSu + 1);
     for (int i = 1; i < kHyojiSu; ++i) {
-        const int x = f.left + static_cast<int>((i + 0.5) * tick * gScale);
+        const int x = f.left + static_cast<int>((f.tick1 + (i - 0.5) * f.interval) * gScale);
         int black = 0;
         // Above the axis up to the ticks' reach, below it up to the day strip.
         for (int y = f.axisRow - 3 * gScale; y <= f.axisRow + gScale; ++y) black += IsBlack(Rgb(img, x, y));
@@ -305,6 +313,36 @@ int ThickAxisColumns(const QImage& img, const ChartFrame& f, int& columns) {
         if (black > 1) ++thick;  // none where a curve crosses the axis there
     }
     return thick;
+}
+
+// The legend under the chart: each rhythm's label in its own colour, in the
+// order the curves are drawn (身体, 感情, 知性) from left to right. Pixels of
+// each colour are looked for in the band between the chart and the date
+// fields; their middles must lie in that order.
+bool LegendInOrder(const QImage& img, const ChartFrame& f, std::string& why) {
+    const int top = f.top + f.height + 4 * gScale, bottom = f.top + f.height + 40 * gScale;
+    double middles[3] = {0, 0, 0};
+    std::ostringstream s;
+    for (size_t k = 0; k < 3; ++k) {
+        const QRgb colour = Rgb(fact::kRhythms[k].legend) & 0xffffff;
+        long sum = 0, count = 0;
+        for (int y = top; y <= bottom && y < img.height(); ++y)
+            for (int x = f.left; x < f.left + f.width; ++x)
+                if (Rgb(img, x, y) == colour) sum += x, ++count;
+        s << fact::kRhythms[k].legendText << " in " << Hex(colour) << ": " << count << " pixels";
+        if (count < 20) {
+            why = s.str() + ", too few";
+            return false;
+        }
+        middles[k] = static_cast<double>(sum) / count;
+        s << " in the middle at x = " << middles[k] << "; ";
+    }
+    if (!(middles[0] < middles[1] && middles[1] < middles[2])) {
+        why = s.str() + "not from left to right in the order of the curves";
+        return false;
+    }
+    std::printf("e2e:   legend: %s\n", s.str().c_str());
+    return true;
 }
 
 struct CurveCheck {
@@ -315,17 +353,16 @@ struct CurveCheck {
 
 // Compares the screenshot with the curves for `total`, curve by curve.
 std::vector<CurveCheck> CheckCurves(const QImage& img, const ChartFrame& f, int32_t total) {
-    const std::vector<Curve> curves = CurvesFor(total);
-    std::vector<CurveCheck> out(curves.size());
-    for (size_t k = 0; k < curves.size(); ++k) {
-        for (const Sample& s : CheckableVertices(curves, k)) {
+    std::vector<CurveCheck> out(3);
+    for (size_t k = 0; k < 3; ++k) {
+        for (const Sample& s : CheckablePoints(f, total, k)) {
             ++out[k].checked;
             std::set<QRgb> seen;
-            if (ColourNear(img, f, s.at, kRhythms[k].colour, &seen)) {
+            if (ColourNear(img, f, s.at, Rgb(fact::kRhythms[k].curve), &seen)) {
                 ++out[k].matched;
             } else if (out[k].misses.size() < 6) {
                 std::ostringstream m;
-                m << "n=" << s.n << " at interior (" << s.at.x << ", " << s.at.y << "), colours nearby:";
+                m << s.d << " days after the displayed date, at interior (" << s.at.x << ", " << s.at.y << "), colours nearby:";
                 for (QRgb c : seen) m << ' ' << Hex(c);
                 out[k].misses.push_back(m.str());
             }
@@ -343,8 +380,8 @@ bool AllMatch(const std::vector<CurveCheck>& checks) {
 std::string Describe(const std::vector<CurveCheck>& checks) {
     std::ostringstream s;
     for (size_t k = 0; k < checks.size(); ++k) {
-        s << "    " << kRhythms[k].name << ": " << checks[k].matched << " of " << checks[k].checked
-          << " vertices found in " << Hex(kRhythms[k].colour) << '\n';
+        s << "    " << fact::kRhythms[k].name << " (" << fact::kRhythms[k].period << " days): " << checks[k].matched
+          << " of " << checks[k].checked << " points found in " << Hex(Rgb(fact::kRhythms[k].curve)) << '\n';
         for (const std::string& m : checks[k].misses) s << "      missing " << m << '\n';
     }
     return s.str();
@@ -671,7 +708,22 @@ const std::string kDialogTitle = "誕生日の入力";
 
 class Scenario {
 public:
-    bool Run();
+    // Runs the scenarios that fit the desktop; the exit code of the test.
+    int RunAll();
+
+    struct Named {
+        const char* name;
+        bool (Scenario::*run)();
+    };
+
+private:
+    static const std::vector<Named>& All();
+    bool Start();
+    bool EnterBirthDate();
+    bool Redisplay();
+    bool DestroyFromOutside();
+    bool ExitByKeyboard();
+    bool WaylandSession() { return RunWayland(totalToday_); }
 
 private:
     bool Fail(const std::string& step, const std::string& what) {
@@ -882,7 +934,7 @@ private:
 
     // Destroys a modal window's X window from outside; the window must end
     // as its close box would, and the main window must take the focus again.
-    bool DestroyFromOutside(const std::string& step, const std::string& title, const Window& main) {
+    bool DestroyWindow(const std::string& step, const std::string& title, const Window& main) {
         Window w;
         if (!WaitForWindow(step, title, w)) return false;
         Step("destroying \"" + title + "\" from outside (xdotool windowclose)");
@@ -909,6 +961,10 @@ private:
 
     Desktop desktop_;  // outlives the program
     QProcess program_;
+    int32_t total_ = 0, totalToday_ = 0;  // days from the birth date to 2014-03-15 and to today
+    Window main_;                         // the main window
+    QImage shot_;                         // the last screenshot with a chart
+    ChartFrame frame_;                    // where the chart was in it
 };
 
 // Waits until the screen changes from `before` and then holds still.
@@ -1045,22 +1101,61 @@ bool Scenario::RunWayland(int32_t totalToday) {
     return true;
 }
 
-bool Scenario::Run() {
-    const sys_days birth = sys_days{1990y / May / 12};
-    const sys_days shown = sys_days{2014y / March / 15};
-    const sys_days today = Today();
-    const int32_t total = DaysBetween(birth, shown);
-    const int32_t totalToday = DaysBetween(birth, today);
-    std::printf("e2e: birth 1990-05-12, displayed 2014-03-15: %d days; today: %d days\n", total, totalToday);
+// The scenarios, in the order a user meets them; each goes on from where the
+// one before it left the program.
+const std::vector<Scenario::Named>& Scenario::All() {
+    static const std::vector<Named> all = {
+        {"start: the main window in its place", &Scenario::Start},
+        {"birth date typed into the dialog: today's chart", &Scenario::EnterBirthDate},
+        {"再表示 with 2014-03-15 typed into the date fields: its chart", &Scenario::Redisplay},
+        {"the help window and the dialog destroyed from outside", &Scenario::DestroyFromOutside},
+        {"Ctrl+X in the day field ends the program", &Scenario::ExitByKeyboard},
+    };
+    return all;
+}
 
+int Scenario::RunAll() {
+    const sys_days birth = sys_days{1990y / May / 12};
+    total_ = DaysBetween(birth, sys_days{2014y / March / 15});
+    totalToday_ = DaysBetween(birth, Today());
+    std::printf("e2e: birth 1990-05-12, displayed 2014-03-15: %d days; today: %d days\n", total_, totalToday_);
     QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
     QFile::remove(ArtefactPath(QStringLiteral("e2e_failure.png")));  // left by an earlier run
 
+    std::vector<Named> scenarios;
+    if (!gWayland.empty()) {
+        scenarios = {{"start in a Wayland session", &Scenario::Start},
+                     {"birth date and exit by keyboard under Wayland", &Scenario::WaylandSession}};
+    } else {
+        for (const Named& s : All())
+            if (s.run != &Scenario::DestroyFromOutside || !gWm.empty()) scenarios.push_back(s);
+    }
+    std::string where = "scale " + std::to_string(gScale);
+    if (!gWm.empty()) where += ", under " + gWm;
+    if (!gWayland.empty()) where = "Wayland (" + gWayland + ")";
+    if (const QString fonts = qEnvironmentVariable("FONT_CASE"); !fonts.isEmpty())
+        where += ", fonts " + fonts.toStdString();
+
+    int passed = 0, failed = 0, skipped = 0;
+    for (const Named& s : scenarios) {
+        const std::string name = std::string(s.name) + " (" + where + ")";
+        if (failed > 0) {  // the program is gone, or in a state no later scenario starts from
+            std::printf("e2e: [ SKIP ] %s\n", name.c_str());
+            ++skipped;
+            continue;
+        }
+        std::printf("e2e: [ RUN  ] %s\n", name.c_str());
+        const bool ok = (this->*s.run)();
+        std::printf("e2e: [ %s ] %s\n", ok ? " OK " : "FAIL", name.c_str());
+        ++(ok ? passed : failed);
+    }
+    std::printf("e2e: %d passed, %d failed, %d skipped\n", passed, failed, skipped);
+    return failed == 0 ? 0 : 1;
+}
+
+bool Scenario::Start() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return Fail("connect to the display", "no screen");
-    const QRect screenRect = screen->geometry();
-
-    // --- start ---------------------------------------------------------------
     if (std::string why; !desktop_.Start(why)) return Fail("start the desktop", why);
     Step("starting " PROGRAM_PATH);
     QStringList command{QStringLiteral(PROGRAM_PATH)};
@@ -1075,21 +1170,22 @@ bool Scenario::Run() {
     program_.start();
     if (!program_.waitForStarted(20000 * gSlow))
         return Fail("start the program", "could not start " PROGRAM_PATH ": " + program_.errorString().toStdString());
+    if (!gWayland.empty()) return true;
 
-    if (!gWayland.empty()) return RunWayland(totalToday);
-
-    Window main;
-    if (!WaitForWindow("wait for the main window", kMainTitle, main)) return false;
-    Step("main window " + main.id.toStdString() + " shown");
-    if (!WaitForPlace("main window geometry", kMainTitle, screenRect.width() - 1440 / kTwipsPerPixel * gScale, main))
+    if (!WaitForWindow("wait for the main window", kMainTitle, main_)) return false;
+    Step("main window " + main_.id.toStdString() + " shown");
+    if (!WaitForPlace("main window geometry", kMainTitle,
+                      screen->geometry().width() - 1440 / kTwipsPerPixel * gScale, main_))
         return false;
-    if (!gWm.empty() && (!CheckHints("main window hints", main, false) || !MinimiseAndReturn("minimise", main)))
+    if (!gWm.empty() && (!CheckHints("main window hints", main_, false) || !MinimiseAndReturn("minimise", main_)))
         return false;
+    return true;
+}
 
-    // --- birth date ----------------------------------------------------------
-    if (!Focus("focus the main window", main)) return false;
+bool Scenario::EnterBirthDate() {
+    if (!Focus("focus the main window", main_)) return false;
     Step("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S");
-    if (!OpenFromMenu("open 生年月日の入力", QStringLiteral("s"), main)) return false;
+    if (!OpenFromMenu("open 生年月日の入力", QStringLiteral("s"), main_)) return false;
 
     Window dialog;
     if (!WaitForWindow("wait for the birth-date dialog", kDialogTitle, dialog)) return false;
@@ -1125,18 +1221,19 @@ bool Scenario::Run() {
                                                  DescribeWindows(VisibleWindowsOf(program_.processId())));
 
     Step("dialog closed; waiting for today's chart");
-    QImage shot;
-    ChartFrame frame;
-    if (!WaitForChart("chart for today after the birth date", totalToday, main.geometry, shot, frame)) return false;
-    Save(shot, QStringLiteral("e2e_today.png"));
-    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d\n", frame.left, frame.top,
-                frame.width, frame.height, frame.axisRow);
+    if (!WaitForChart("chart for today after the birth date", totalToday_, main_.geometry, shot_, frame_))
+        return false;
+    Save(shot_, QStringLiteral("e2e_today.png"));
+    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d, %d ticks seen\n", frame_.left,
+                frame_.top, frame_.width, frame_.height, frame_.axisRow, frame_.ticksSeen);
+    return true;
+}
 
-    // --- redisplay -----------------------------------------------------------
+bool Scenario::Redisplay() {
     // With no window manager the focus went back to the root window when the
     // dialog closed; hand it to the main window again. Inside it the focus is
     // still on the chart, so one Tab reaches the year field.
-    if (!Focus("focus the main window again", main)) return false;
+    if (!Focus("focus the main window again", main_)) return false;
     Step("typing 2014 / 3 / 15 into the date fields and pressing Enter");
     if (!Keys("main: chart → year field", {QStringLiteral("Tab")})) return false;
     if (!Fill("main: year", QStringLiteral("2014"))) return false;
@@ -1145,7 +1242,7 @@ bool Scenario::Run() {
         // A refused month: the keys go to the month field again afterwards.
         Step("typing month 13 (refused)");
         if (!Fill("main: month 13", QStringLiteral("13")) || !Keys("main: Enter", {QStringLiteral("Return")}) ||
-            !CloseErrorBox("指定エラー", main))
+            !CloseErrorBox("指定エラー", main_))
             return false;
     }
     if (!Fill("main: month", QStringLiteral("3"))) return false;
@@ -1153,69 +1250,68 @@ bool Scenario::Run() {
     if (!Fill("main: day", QStringLiteral("15"))) return false;
     if (!Keys("main: Enter (再表示)", {QStringLiteral("Return")})) return false;
 
-    if (!WaitForChart("chart for 2014-03-15 after 再表示", total, main.geometry, shot, frame)) return false;
+    if (!WaitForChart("chart for 2014-03-15 after 再表示", total_, main_.geometry, shot_, frame_)) return false;
     Pause(300ms);  // let the rest of the window repaint before the picture is kept
-    shot = Screenshot();
-    Save(shot, QStringLiteral("e2e_redisplay_2014-03-15.png"));
-    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d\n", frame.left, frame.top,
-                frame.width, frame.height, frame.axisRow);
-    {
-        const std::vector<CurveCheck> checks = CheckCurves(shot, frame, total);
-        if (!AllMatch(checks))
-            return Fail("check the chart for 2014-03-15", "the chart changed after it was seen:\n" + Describe(checks));
-        std::printf("e2e:   curves for %d days match:\n%s", total, Describe(checks).c_str());
-        int columns = 0;
-        const int thick = ThickAxisColumns(shot, frame, columns);
-        if (thick > 0)
-            return Fail("check the line width", std::to_string(thick) + " of " + std::to_string(columns) +
-                                                    " axis columns are not exactly one device pixel thick");
-        std::printf("e2e:   the axis is one device pixel thick in all %d columns between ticks\n", columns);
-    }
+    shot_ = Screenshot();
+    Save(shot_, QStringLiteral("e2e_redisplay_2014-03-15.png"));
+    std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d, %d ticks seen\n", frame_.left,
+                frame_.top, frame_.width, frame_.height, frame_.axisRow, frame_.ticksSeen);
+    const std::vector<CurveCheck> checks = CheckCurves(shot_, frame_, total_);
+    if (!AllMatch(checks))
+        return Fail("check the chart for 2014-03-15", "the chart changed after it was seen:\n" + Describe(checks));
+    std::printf("e2e:   curves for %d days match:\n%s", total_, Describe(checks).c_str());
+    int columns = 0;
+    const int thick = ThickAxisColumns(shot_, frame_, columns);
+    if (thick > 0)
+        return Fail("check the line width", std::to_string(thick) + " of " + std::to_string(columns) +
+                                                " axis columns are not exactly one device pixel thick");
+    std::printf("e2e:   the axis is one device pixel thick in all %d columns between ticks\n", columns);
+    if (std::string why; !LegendInOrder(shot_, frame_, why)) return Fail("check the legend", why);
 
     // The picture must be the redisplayed one and not still today's chart:
     // the curves of today's date must miss on screen where their phase differs.
-    {
-        const std::vector<CurveCheck> stale = CheckCurves(shot, frame, totalToday);
-        int differing = 0, checked = 0, missed = 0;
-        for (size_t k = 0; k < stale.size(); ++k) {
-            if ((totalToday - total) % kRhythms[k].period == 0) continue;  // same phase, same curve
-            ++differing;
-            checked += stale[k].checked;
-            missed += stale[k].checked - stale[k].matched;
-        }
-        if (differing == 0) {
-            Step("(today's curves coincide with those of 2014-03-15; the redisplay cannot be told apart by them)");
-        } else if (missed < std::max(3, checked / 4)) {
-            return Fail("the redisplay replaced today's chart",
-                        "today's curves still fit the screen: only " + std::to_string(missed) + " of " +
-                            std::to_string(checked) + " of their vertices are missing\n" + Describe(stale));
-        } else {
-            std::printf("e2e:   today's curves (%d days) no longer fit: %d of %d of their vertices missing\n",
-                        totalToday, missed, checked);
-        }
+    const std::vector<CurveCheck> stale = CheckCurves(shot_, frame_, totalToday_);
+    int differing = 0, checked = 0, missed = 0;
+    for (size_t k = 0; k < stale.size(); ++k) {
+        if ((totalToday_ - total_) % fact::kRhythms[k].period == 0) continue;  // same phase, same curve
+        ++differing;
+        checked += stale[k].checked;
+        missed += stale[k].checked - stale[k].matched;
     }
-
-    // --- windows destroyed from outside -------------------------------------
-    if (!gWm.empty()) {
-        Step("opening ﾌｧｲﾙ(&F) → 操作説明(&T)");
-        if (!OpenFromMenu("open 操作説明", QStringLiteral("t"), main)) return false;
-        Window help;
-        if (!WaitForWindow("wait for the help window", "操作説明", help) ||
-            !WaitForPlace("help window geometry", "操作説明", std::nullopt, help) ||
-            !CheckHints("help window hints", help, true))
-            return false;
-        Save(Screenshot(), QStringLiteral("e2e_help.png"));
-        if (!DestroyFromOutside("destroy the help window", "操作説明", main)) return false;
-        Step("opening the birth-date dialog again");
-        if (!OpenFromMenu("open 生年月日の入力 again", QStringLiteral("s"), main) ||
-            !DestroyFromOutside("destroy the birth-date dialog", kDialogTitle, main))
-            return false;
-        // As its Cancel: the chart is still the one for 2014-03-15.
-        if (!WaitForChart("the chart after the destroyed dialog", total, main.geometry, shot, frame)) return false;
-        Save(shot, QStringLiteral("e2e_after_windowclose.png"));
+    if (differing == 0) {
+        Step("(today's curves coincide with those of 2014-03-15; the redisplay cannot be told apart by them)");
+    } else if (missed < std::max(3, checked / 4)) {
+        return Fail("the redisplay replaced today's chart",
+                    "today's curves still fit the screen: only " + std::to_string(missed) + " of " +
+                        std::to_string(checked) + " of their points are missing\n" + Describe(stale));
+    } else {
+        std::printf("e2e:   today's curves (%d days) no longer fit: %d of %d of their points missing\n", totalToday_,
+                    missed, checked);
     }
+    return true;
+}
 
-    // --- exit ----------------------------------------------------------------
+bool Scenario::DestroyFromOutside() {
+    Step("opening ﾌｧｲﾙ(&F) → 操作説明(&T)");
+    if (!OpenFromMenu("open 操作説明", QStringLiteral("t"), main_)) return false;
+    Window help;
+    if (!WaitForWindow("wait for the help window", "操作説明", help) ||
+        !WaitForPlace("help window geometry", "操作説明", std::nullopt, help) ||
+        !CheckHints("help window hints", help, true))
+        return false;
+    Save(Screenshot(), QStringLiteral("e2e_help.png"));
+    if (!DestroyWindow("destroy the help window", "操作説明", main_)) return false;
+    Step("opening the birth-date dialog again");
+    if (!OpenFromMenu("open 生年月日の入力 again", QStringLiteral("s"), main_) ||
+        !DestroyWindow("destroy the birth-date dialog", kDialogTitle, main_))
+        return false;
+    // As its Cancel: the chart is still the one for 2014-03-15.
+    if (!WaitForChart("the chart after the destroyed dialog", total_, main_.geometry, shot_, frame_)) return false;
+    Save(shot_, QStringLiteral("e2e_after_windowclose.png"));
+    return true;
+}
+
+bool Scenario::ExitByKeyboard() {
     // The focus is still in the day field.
     Step("pressing Ctrl+X in the day field");
     if (!Keys("Ctrl+X", {QStringLiteral("ctrl+x")})) return false;
@@ -1242,16 +1338,6 @@ int main(int argc, char** argv) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--wayland")); at >= 0 && at + 1 < args.size())
         gWayland = args[at + 1].toStdString();
     if (!qEnvironmentVariableIsEmpty("E2E_WRAPPER")) gSlow = 8;
-    std::string name = "birth date, redisplay and exit by keyboard (scale " + std::to_string(gScale) + ")";
-    if (!gWm.empty()) name += " under " + gWm;
-    if (!gWayland.empty()) name = "birth date and exit by keyboard under Wayland (" + gWayland + ")";
-    std::printf("e2e: [ RUN  ] %s\n", name.c_str());
-    bool ok;
-    {
-        Scenario scenario;
-        ok = scenario.Run();
-    }
-    std::printf("e2e: [ %s ] %s\n", ok ? " OK " : "FAIL", name.c_str());
-    std::printf("e2e: %d passed, %d failed\n", ok ? 1 : 0, ok ? 0 : 1);
-    return ok ? 0 : 1;
+    Scenario scenario;
+    return scenario.RunAll();
 }

@@ -3,19 +3,24 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
-#include "support/LoadedState.h"
+#include "support/CoreApp.h"
+#include "windows/rules/Checks.h"
 #include "support/RecordingSurface.h"
 
 namespace {
 
 using namespace std::chrono;
 
-constexpr year_month_day kToday = 2026y / December / 22d;
+constexpr year_month_day kToday = kTestToday;
 
 int DayCount(int y, int m, int d) {
     // sys_days counts a day beyond the month's end on into the next month.
@@ -24,17 +29,21 @@ int DayCount(int y, int m, int d) {
 }
 int DayCount(year_month_day ymd) { return static_cast<int>(sys_days{ymd}.time_since_epoch().count()); }
 
-struct Calendar {
-    Module1 m;
-    RecordingSurface surface;
-    int captions = 0;
-    clsTavo tavo{m, surface, [this](const std::string&) { ++captions; }};
-
-    Calendar() {
-        StartAndLoad(m, kToday, surface);
+struct Calendar : CoreApp {
+    Calendar() : CoreApp(kToday) {}
+    // A birth date entered and accepted.
+    void Born(const std::string& nen, const std::string& tuki, const std::string& hi) {
+        ASSERT_TRUE(::Born(m, nen, tuki, hi)) << nen << "/" << tuki << "/" << hi;
     }
-    void Born(const std::string& nen, const std::string& tuki, const std::string& hi) { ::Born(m, nen, tuki, hi); }
     void Born(int y) { Born(std::to_string(y), "1", "1"); }
+    // A birth date no entry is accepted with, as a state made up by hand: the
+    // chart and the numbering must stand it all the same.
+    void MadeUp(const std::string& nen, const std::string& tuki, const std::string& hi) {
+        m.kaku_nen = m.sei_nen = nen;
+        m.kaku_tuki = m.sei_tuki = tuki;
+        m.kaku_hi = m.sei_hi = hi;
+        m.sei_flg = 1;
+    }
     int32_t Nisuu(int y, int mo, int d) {
         return tavo.NISUU(static_cast<int16_t>(y), static_cast<int16_t>(mo), static_cast<int16_t>(d));
     }
@@ -56,6 +65,39 @@ private:
 std::string Show(year_month_day d) {
     return std::to_string(static_cast<int>(d.year())) + "-" + std::to_string(static_cast<unsigned>(d.month())) +
            "-" + std::to_string(static_cast<unsigned>(d.day()));
+}
+
+// Sets the process's time zone (a POSIX TZ value, which the Windows C
+// runtime reads too), or restores the one it had.
+void SetZone(const std::optional<std::string>& tz) {
+#ifdef _WIN32
+    _putenv_s("TZ", tz ? tz->c_str() : "");
+    _tzset();
+#else
+    if (tz)
+        setenv("TZ", tz->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+#endif
+}
+
+// Today on the local calendar, in zones 14 hours ahead of UTC, at UTC and 12
+// hours behind it: the UTC date moved by the zone's offset, read before and
+// after the call (midnight may pass between them).
+TEST(Calendar, LocalTodayInTheProcesssZone) {
+    const char* had = std::getenv("TZ");
+    const std::optional<std::string> saved = had ? std::optional<std::string>(had) : std::nullopt;
+    const std::vector<std::pair<std::string, hours>> zones = {{"AAA-14", 14h}, {"UTC0", 0h}, {"BBB12", -12h}};
+    for (const auto& [tz, offset] : zones) {
+        SetZone(tz);
+        const auto before = floor<days>(system_clock::now() + offset);
+        const year_month_day today = LocalToday();
+        const auto after = floor<days>(system_clock::now() + offset);
+        EXPECT_TRUE(sys_days{today} == before || sys_days{today} == after)
+            << "TZ=" << tz << ": " << Show(today) << ", expected " << Show(year_month_day{before});
+    }
+    SetZone(saved);
 }
 
 TEST(Calendar, WorkedExample) {
@@ -90,8 +132,8 @@ TEST(Calendar, StartYearComesFromTheAcceptedBirthYearText) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
         Calendar c;
-        c.m.kaku_nen = r.text;
-        c.m.sei_nen = "2020";  // a refused entry's text is not the origin
+        c.Born(r.text, "1", "1");
+        ASSERT_NE(CheckBirthEntry(c.m, "2020", "13", "1"), std::nullopt);  // a refused entry's text is not the origin
         EXPECT_EQ(c.Nisuu(r.start, 1, 1), 1);
         EXPECT_EQ(c.Nisuu(r.start + 1, 1, 1), (r.start % 4 == 0 ? 366 : 365) + 1);
     }
@@ -248,13 +290,13 @@ TEST(Calendar, ChartDrawsNothingForAnUnusableBirthDate) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.nen + "/" + r.tuki + "/" + r.hi);
         Calendar c;
-        c.Born(r.nen, r.tuki, r.hi);
+        c.MadeUp(r.nen, r.tuki, r.hi);
         c.m.sei_tuusan = 11;
         c.m.disp_tuusan = 22;
         c.m.disp_nen = 2014, c.m.disp_tuki = 3, c.m.disp_hi = 15;
         c.tavo.HYOJI();
         EXPECT_TRUE(c.surface.ops.empty());
-        EXPECT_EQ(c.captions, 0);
+        EXPECT_TRUE(c.captions.empty());
         EXPECT_EQ(c.m.sei_tuusan, 11);
         EXPECT_EQ(c.m.disp_tuusan, 22);
     }
@@ -268,19 +310,19 @@ TEST(Calendar, ChartSurvivesExtremeDisplayedDates) {
     const std::vector<int> ds = {-32768, 0, 31, 32767};
     for (const std::string birth : {"1990", "1900", "32767"}) {
         Calendar c;
-        c.Born(birth, "5", "12");
+        c.MadeUp(birth, "5", "12");
         for (int y : ys)
             for (int mw : months)
                 for (int d : ds) {
-                    c.surface.ops.clear();
+                    c.Forget();
                     c.m.disp_nen = static_cast<int16_t>(y);
                     c.m.disp_tuki = static_cast<int16_t>(mw);
                     c.m.disp_hi = static_cast<int16_t>(d);
-                    const int before = c.captions;
+                    const std::size_t before = c.captions.size();
                     c.tavo.HYOJI();
                     ASSERT_FALSE(c.surface.ops.empty());
                     EXPECT_EQ(c.surface.ops.front().kind, RecordedOp::Kind::Cls);
-                    EXPECT_EQ(c.captions, before + 1);
+                    EXPECT_EQ(c.captions.size(), before + 1);
                 }
     }
 }

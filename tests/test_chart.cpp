@@ -8,13 +8,19 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
-#include "support/LoadedState.h"
+#include "support/ChartFacts.h"
+#include "support/CoreApp.h"
+#include "support/DrawnChart.h"
 #include "support/RecordingSurface.h"
+#include "windows/rules/Checks.h"
 
 namespace {
 
@@ -22,58 +28,29 @@ using namespace std::chrono;
 using Kind = RecordedOp::Kind;
 using Item = PrintItem;
 
-constexpr float kCell = 90.0f;
-constexpr float kStripY = 7 * 180.0f;  // the eighth text line
-constexpr float kLabelY = 8 * 180.0f;
-constexpr float kPai = 3.14159f;
+constexpr float kCell = fact::kCellTwips;
+constexpr float kStripY = 7 * fact::kLineTwips;  // the eighth text line
+constexpr float kLabelY = 8 * fact::kLineTwips;
 
 class Chart : public ::testing::Test {
 protected:
-    Module1 m;
-    RecordingSurface surface;  // 13400 x 2475 twips
-    std::vector<std::string> captions;
-    std::vector<std::size_t> captionAt;  // operations recorded when the caption was written
-    clsTavo tavo{m, surface, [this](const std::string& text) {
-                     captions.push_back(text);
-                     captionAt.push_back(surface.ops.size());
-                 }};
+    CoreApp app;  // the chart 13400 x 2475 twips inside
+    Module1& m = app.m;
 
     void SetUp() override {
-        StartAndLoad(m, 2026y / December / 22d, surface);
-        Born("1990", "5", "12");
-        // What a later refused entry left behind never reaches the chart.
-        m.sei_nen = "1899";
-        m.sei_tuki = "13";
-        m.sei_hi = "x";
+        ASSERT_TRUE(app.Born("1990", "5", "12"));
+        // What a later refused entry leaves behind never reaches the chart.
+        ASSERT_NE(CheckBirthEntry(m, "1985", "12", "x"), std::nullopt);
     }
-    void Born(std::string nen, std::string tuki, std::string hi) {
-        m.kaku_nen = std::move(nen);
-        m.kaku_tuki = std::move(tuki);
-        m.kaku_hi = std::move(hi);
+    void Born(const std::string& nen, const std::string& tuki, const std::string& hi) {
+        ASSERT_TRUE(app.Born(nen, tuki, hi)) << nen << "/" << tuki << "/" << hi;
     }
-    void Show(int y, int mo, int d, int hyojiSu = 49) {
-        m.hyoji_su = static_cast<int16_t>(hyojiSu);
-        m.disp_nen = static_cast<int16_t>(y);
-        m.disp_tuki = static_cast<int16_t>(mo);
-        m.disp_hi = static_cast<int16_t>(d);
-        surface.ops.clear();
-        captions.clear();
-        captionAt.clear();
-        tavo.HYOJI();
-    }
-    const std::vector<RecordedOp>& ops() const { return surface.ops; }
+    void Show(int y, int mo, int d, int hyojiSu = 49) { app.DrawFrom(y, mo, d, hyojiSu); }
+    const std::vector<RecordedOp>& ops() const { return app.surface.ops; }
+    const std::vector<std::string>& captions() const { return app.captions; }
 
     // Index of the axis, the first line drawn; the month labels end there.
-    std::size_t AxisIndex() const {
-        for (std::size_t i = 0; i < ops().size(); ++i)
-            if (ops()[i].kind == Kind::Line) return i;
-        return ops().size();
-    }
-    std::size_t FirstCurveIndex() const {
-        for (std::size_t i = 0; i < ops().size(); ++i)
-            if (ops()[i].kind == Kind::PSet) return i;
-        return ops().size();
-    }
+    std::size_t AxisIndex() const { return ReadChart(ops()).axisAt; }
 };
 
 std::string Rendered(const RecordedOp& op) {
@@ -130,8 +107,8 @@ TEST_F(Chart, SummarySentence) {
         SCOPED_TRACE(r.sentence);
         Born(r.nen, r.tuki, r.hi);
         Show(r.y, r.mo, r.d);
-        ASSERT_EQ(captions.size(), 1u);
-        EXPECT_EQ(captions[0], r.sentence);
+        ASSERT_EQ(captions().size(), 1u);
+        EXPECT_EQ(captions()[0], r.sentence);
         EXPECT_EQ(m.disp_tuusan - m.sei_tuusan, r.total);
     }
     // The totals above, counted independently.
@@ -152,42 +129,52 @@ TEST_F(Chart, DayNumbersOfTheWorkedExample) {
 
 TEST_F(Chart, DrawingOrder) {
     Show(2014, 3, 15);
-    std::vector<Kind> expected = {Kind::Cls};
-    expected.insert(expected.end(), 7, Kind::Print);      // seven bare lines
-    expected.insert(expected.end(), 1 + 49, Kind::Print);  // "  " and the strip
-    expected.push_back(Kind::Print);                       // end of the strip line
-    expected.insert(expected.end(), 3, Kind::Print);       // three month labels
-    expected.push_back(Kind::Line);                        // axis
-    expected.insert(expected.end(), 49, Kind::Line);       // ticks
-    const std::size_t curves = expected.size();
-    for (int curve = 0; curve < 3; ++curve) {
-        expected.push_back(Kind::PSet);
-        expected.insert(expected.end(), 73, Kind::LineFromCurrent);
-    }
-    ASSERT_EQ(ops().size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ops()[i].kind, expected[i]) << "op " << i;
+    // The picture is cleared first and drawn over afterwards.
+    ASSERT_GT(ops().size(), 9u);
+    EXPECT_EQ(ops()[0].kind, Kind::Cls);
+    EXPECT_EQ(std::count_if(ops().begin(), ops().end(), [](const RecordedOp& op) { return op.kind == Kind::Cls; }), 1);
 
-    for (int i = 1; i <= 7; ++i) {
+    // Seven empty lines, so that the text starts on the eighth.
+    for (std::size_t i = 1; i <= 7; ++i) {
+        EXPECT_EQ(ops()[i].kind, Kind::Print) << "op " << i;
         EXPECT_TRUE(ops()[i].items.empty()) << "op " << i;
-        EXPECT_FLOAT_EQ(ops()[i].atY, 180.0f * static_cast<float>(i - 1));
+        EXPECT_FLOAT_EQ(ops()[i].atY, fact::kLineTwips * static_cast<float>(i - 1));
     }
-    EXPECT_TRUE(ops()[8 + 49 + 1].items.empty());  // the bare Print after the strip
-    for (std::size_t i = 8 + 49 + 2; i < curves; ++i) EXPECT_FALSE(ops()[i].kind == Kind::Print && ops()[i].items.empty());
+    EXPECT_FALSE(ops()[8].items.empty());
+    EXPECT_FLOAT_EQ(ops()[8].atY, kStripY);
 
-    // The caption is written after the ticks and before the curves.
-    ASSERT_EQ(captionAt.size(), 1u);
-    EXPECT_EQ(captionAt[0], curves);
+    // Then text only, on the eighth and ninth lines; then the axis and the
+    // ticks; then the sentence; then the three curves, each from its opening
+    // point: physical, emotional, intellectual.
+    const DrawnChart chart = ReadChart(ops());
+    ASSERT_TRUE(chart.axis);
+    for (std::size_t i = 8; i < chart.axisAt; ++i) {
+        EXPECT_EQ(ops()[i].kind, Kind::Print) << "op " << i;
+        EXPECT_TRUE(ops()[i].atY == kStripY || ops()[i].atY == kLabelY) << "op " << i << " at y " << ops()[i].atY;
+    }
+    EXPECT_EQ(chart.ticks.size(), 49u);
+    ASSERT_EQ(chart.curves.size(), 3u);
+    const std::size_t curvesAt = chart.curves[0].firstOp;
+    EXPECT_EQ(curvesAt, chart.axisAt + 1 + 49);  // nothing but the ticks between the axis and the curves
+    for (std::size_t i = curvesAt; i < ops().size(); ++i)
+        EXPECT_TRUE(ops()[i].kind == Kind::PSet || ops()[i].kind == Kind::LineFromCurrent) << "op " << i;
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(chart.curves[k].colour, fact::kRhythms[k].curve) << fact::kRhythms[k].name;
+        EXPECT_EQ(chart.curves[k].x.size(), static_cast<std::size_t>(fact::kSegments)) << fact::kRhythms[k].name;
+    }
+    ASSERT_EQ(app.captionAt.size(), 1u);
+    EXPECT_EQ(app.captionAt[0], curvesAt);
 }
 
 TEST_F(Chart, DrawingTwiceGivesTheSamePictureAndCaption) {
     Show(2014, 3, 15);
     const auto first = ops();
-    const auto firstCaptions = captions;
-    tavo.HYOJI();
+    const auto firstCaptions = captions();
+    app.tavo.HYOJI();
     ASSERT_EQ(ops().size(), 2 * first.size());
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(SameOp(ops()[first.size() + i], first[i])) << "op " << i;
-    ASSERT_EQ(captions.size(), 2u);
-    EXPECT_EQ(captions[1], firstCaptions[0]);
+    ASSERT_EQ(captions().size(), 2u);
+    EXPECT_EQ(captions()[1], firstCaptions[0]);
 }
 
 // ---------------------------------------------------------------------------
@@ -321,105 +308,152 @@ TEST_F(Chart, LabelLineOfTheWorkedExample) {
 // ---------------------------------------------------------------------------
 // Axis, ticks and curves
 
+// The axis across the middle of the chart and one tick per day, the drawable
+// width cut into hyoji_su + 1 equal intervals: the chart 13400 x 2475 twips
+// inside, positions worked out by hand.
 TEST_F(Chart, AxisAndTicks) {
-    const float w = surface.ScaleWidth(), h = surface.ScaleHeight();
-    for (int hs : {49, 1, 71, 2}) {
-        SCOPED_TRACE(hs);
-        Show(2014, 3, 15, hs);
-        const std::size_t axis = AxisIndex();
-        ASSERT_EQ(FirstCurveIndex(), axis + 1 + static_cast<std::size_t>(hs));
-        const auto& a = ops()[axis];
-        EXPECT_FLOAT_EQ(a.x1, 0.0f);
-        EXPECT_FLOAT_EQ(a.y1, h / 2);
-        EXPECT_FLOAT_EQ(a.x2, w);
-        EXPECT_FLOAT_EQ(a.y2, h / 2);
-        EXPECT_EQ(a.colour, (Colour{0, 0, 0}));
-        for (int i = 1; i <= hs; ++i) {
-            const auto& t = ops()[axis + static_cast<std::size_t>(i)];
-            const float x = w / static_cast<float>(hs + 1) * static_cast<float>(i);
-            EXPECT_EQ(t.kind, Kind::Line);
-            EXPECT_FLOAT_EQ(t.x1, x) << "tick " << i;
-            EXPECT_FLOAT_EQ(t.x2, x) << "tick " << i;
-            EXPECT_FLOAT_EQ(t.y1, h / 2 - 20);
-            EXPECT_FLOAT_EQ(t.y2, h / 2 + 40);
-            EXPECT_EQ(t.colour, (Colour{0, 0, 0}));
-        }
-    }
-}
-
-struct Rhythm { int period; int16_t iro; Colour colour; };
-const Rhythm kRhythms[3] = {{23, 1, {0, 0, 128}}, {28, 4, {128, 0, 0}}, {33, 2, {0, 128, 0}}};
-
-// The height of a curve at sample n, worked out from the day count alone.
-double CurveY(int total, int period, int hyojiSu, double amplitude, double pi, int n) {
-    const int r = total % period - 1;  // remainder with the sign of the total
-    const double phase = static_cast<double>(r * 360) / period;
-    const double step = static_cast<double>(hyojiSu + 1) / period;
-    const double theta = (n * step + phase) * pi / 180;
-    return 2 * amplitude - amplitude * std::sin(theta);
-}
-double StartY(int total, int period, double amplitude, double pi) {
-    const int r = total % period - 1;
-    const double phase = static_cast<double>(r * 360) / period;
-    return 2 * amplitude - amplitude * std::sin(pi * phase / 180);
-}
-
-TEST_F(Chart, CurvesFollowTheRhythms) {
-    const float w = surface.ScaleWidth();
-    const double a = surface.ScaleHeight() / 4;
-    const double pai = kPai;  // the single-precision value, widened
-    struct Shown { int y, mo, d, hs, total; };
-    double largestPiEffect = 0;
-    for (const auto& s : {Shown{2014, 3, 15, 49, 8708}, Shown{1990, 5, 1, 49, -11}, Shown{2026, 12, 22, 71, 13373},
-                          Shown{1990, 5, 12, 1, 0}}) {
-        SCOPED_TRACE(std::to_string(s.y) + "-" + std::to_string(s.mo) + "-" + std::to_string(s.d));
-        Show(s.y, s.mo, s.d, s.hs);
-        ASSERT_EQ(m.disp_tuusan - m.sei_tuusan, s.total);
-        std::size_t i = FirstCurveIndex();
-        ASSERT_EQ(ops().size(), i + 3 * 74);
-        for (const auto& rhythm : kRhythms) {
-            SCOPED_TRACE(rhythm.period);
-            const auto& pset = ops()[i++];
-            ASSERT_EQ(pset.kind, Kind::PSet);
-            EXPECT_FLOAT_EQ(pset.x2, 1.0f);
-            EXPECT_NEAR(pset.y2, StartY(s.total, rhythm.period, a, pai), 5e-4);
-            EXPECT_EQ(pset.colour, rhythm.colour);
-            float lastX = pset.x2, lastY = pset.y2;
-            for (int n = 0; n <= 360; n += 5) {
-                const auto& seg = ops()[i++];
-                ASSERT_EQ(seg.kind, Kind::LineFromCurrent) << "n " << n;
-                EXPECT_EQ(seg.atX, lastX);
-                EXPECT_EQ(seg.atY, lastY);
-                EXPECT_FLOAT_EQ(seg.x2, static_cast<float>(n) * w / 360.0f) << "n " << n;
-                const double y = CurveY(s.total, rhythm.period, s.hs, a, pai, n);
-                EXPECT_NEAR(seg.y2, y, 5e-4) << "n " << n;
-                EXPECT_EQ(seg.colour, rhythm.colour);
-                largestPiEffect = std::max(largestPiEffect,
-                                           std::abs(y - CurveY(s.total, rhythm.period, s.hs, a, std::numbers::pi, n)));
-                lastX = seg.x2;
-                lastY = seg.y2;
+    struct Row { int hs; float first, last; };
+    const Row rows[] = {{49, 268, 13132}, {1, 6700, 6700}, {71, 186.1111f, 13213.889f}, {2, 4466.667f, 8933.333f}};
+    constexpr float kAxis = 1237.5f;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.hs) + " days");
+        Show(2014, 3, 15, r.hs);
+        const DrawnChart chart = ReadChart(ops());
+        ASSERT_TRUE(chart.axis);
+        EXPECT_FLOAT_EQ(chart.axis->x1, 0.0f);
+        EXPECT_FLOAT_EQ(chart.axis->x2, 13400.0f);
+        EXPECT_FLOAT_EQ(chart.axis->y1, kAxis);
+        EXPECT_FLOAT_EQ(chart.axis->y2, kAxis);
+        EXPECT_EQ(chart.axis->colour, fact::kBlack);
+        ASSERT_EQ(chart.ticks.size(), static_cast<std::size_t>(r.hs));
+        EXPECT_NEAR(chart.ticks.front().x1, r.first, 0.01);
+        EXPECT_NEAR(chart.ticks.back().x1, r.last, 0.01);
+        for (std::size_t i = 0; i < chart.ticks.size(); ++i) {
+            const RecordedOp& t = chart.ticks[i];
+            SCOPED_TRACE("tick " + std::to_string(i + 1));
+            EXPECT_EQ(t.x1, t.x2);
+            EXPECT_FLOAT_EQ(t.y1, kAxis - fact::kTickAbove);
+            EXPECT_FLOAT_EQ(t.y2, kAxis + fact::kTickBelow);
+            EXPECT_EQ(t.colour, fact::kBlack);
+            if (i > 0) {
+                EXPECT_NEAR(t.x1 - chart.ticks[i - 1].x1, r.first, 0.01);  // evenly spaced
             }
-            // The first segment runs from x = 1 to x = 0 at the same height.
-            const auto& firstSeg = ops()[i - 73];
-            EXPECT_FLOAT_EQ(firstSeg.x2, 0.0f);
-            EXPECT_FLOAT_EQ(firstSeg.y2, pset.y2);
         }
-        // What is left in the shared state is the last curve's.
-        const int r33 = s.total % 33 - 1;
-        EXPECT_EQ(m.iro, 2);
-        EXPECT_DOUBLE_EQ(m.kizami, (s.hs + 1) / 33.0);
-        EXPECT_DOUBLE_EQ(m.isou, r33 * 360 / 33.0);
     }
-    // The tolerance above tells 3.14159 from the full value of pi.
-    EXPECT_GT(largestPiEffect, 2e-3);
 }
 
-// On a day count that is a multiple of a period the curve crosses the axis
-// going up (towards smaller y) at tick 1.
-TEST_F(Chart, CurveCrossesTheAxisGoingUpAtTick1OnWholePeriods) {
-    const float w = surface.ScaleWidth();
-    const double axis = surface.ScaleHeight() / 2;
-    ASSERT_DOUBLE_EQ(2 * m.furihaba, axis);
+// How far the drawn line may stray from the sine between two vertices: the
+// sag of a chord over the angle that the rhythm turns through between them.
+double ChordSag(double amplitude, int hyojiSu, int period, std::size_t segments) {
+    const double perVertex = 2 * std::numbers::pi * (hyojiSu + 1) / (static_cast<double>(segments - 1) * period);
+    return amplitude * perVertex * perVertex / 8 + 0.05;
+}
+
+// The three curves of the chart just drawn against the rhythms of the days it
+// shows, counted with std::chrono from the birth date: at every tick the
+// height of the day's rhythm; crossing the axis going up exactly on the days
+// that are whole periods from birth; the crest at the amplitude a quarter
+// period later; the colour of the rhythm; the values the chart's own
+// description gives for the day.
+void ExpectCurvesFollowTheDays(const CoreApp& app, sys_days birth, sys_days first) {
+    const DrawnChart chart = ReadChart(app.surface.ops);
+    const double w = app.surface.ScaleWidth(), h = app.surface.ScaleHeight();
+    const double a = h / 4, axis = h / 2;
+    const int hs = app.m.hyoji_su;
+    ASSERT_EQ(chart.ticks.size(), static_cast<std::size_t>(hs));
+    ASSERT_EQ(chart.curves.size(), 3u);
+    const double interval = chart.ticks.front().x1;  // tick 1 is one interval from the left edge
+    const auto dayX = [&](double d) { return interval * (1 + d); };  // d days after the displayed date
+    const long lived0 = (first - birth).count();
+
+    for (std::size_t k = 0; k < 3; ++k) {
+        const fact::RhythmFact& rhythm = fact::kRhythms[k];
+        const DrawnCurve& c = chart.curves[k];
+        SCOPED_TRACE(rhythm.name);
+        EXPECT_EQ(c.colour, rhythm.curve);
+        ASSERT_EQ(c.x.size(), static_cast<std::size_t>(fact::kSegments));
+        // The samples run evenly from the left edge to the right; the opening
+        // point is at x = 1 at the height of the first sample.
+        for (std::size_t j = 0; j < c.x.size(); ++j) EXPECT_NEAR(c.x[j], w * j / (c.x.size() - 1), 0.01) << j;
+        EXPECT_FLOAT_EQ(c.startX, 1.0f);
+        EXPECT_FLOAT_EQ(c.startY, c.y.front());
+        // Between the crest (a quarter of the height) and the trough.
+        for (std::size_t j = 0; j < c.y.size(); ++j) {
+            EXPECT_GE(c.y[j], a - 1e-3) << j;
+            EXPECT_LE(c.y[j], 3 * a + 1e-3) << j;
+        }
+
+        const double sag = ChordSag(a, hs, rhythm.period, c.x.size());
+        for (int i = 1; i <= hs; ++i) {
+            const long lived = lived0 + i - 1;
+            const double drawn = c.HeightAt(chart.ticks[static_cast<std::size_t>(i - 1)].x1);
+            EXPECT_NEAR(drawn, HeightOn(lived, rhythm.period, h), sag) << "tick " << i << ", day " << lived;
+            // The chart's description and tooltip say the same of that day.
+            const auto said = RhythmOfDay(app.m, i - 1);
+            ASSERT_TRUE(said) << "tick " << i;
+            EXPECT_EQ(said->date, year_month_day{first + days{i - 1}}) << "tick " << i;
+            const int percent = k == 0 ? said->physical : k == 1 ? said->emotional : said->intellectual;
+            EXPECT_NEAR(100 * (2 * a - drawn) / a, percent, 0.5 + 100 * sag / a) << "tick " << i << ", day " << lived;
+        }
+
+        // Upward crossings of the axis, found on the drawn line, against the
+        // days a whole number of periods from birth (away from the edges).
+        std::vector<double> found, expected;
+        for (std::size_t j = 1; j < c.y.size(); ++j) {
+            if (c.y[j - 1] > axis && c.y[j] <= axis) {
+                const double x = c.x[j - 1] + (axis - c.y[j - 1]) / (c.y[j] - c.y[j - 1]) * (c.x[j] - c.x[j - 1]);
+                if (x > 2 && x < w - 2) found.push_back(x);
+            }
+        }
+        for (int d = -1; d <= hs; ++d)
+            if ((lived0 + d) % rhythm.period == 0 && dayX(d) > 2 && dayX(d) < w - 2) expected.push_back(dayX(d));
+        ASSERT_EQ(found.size(), expected.size()) << "upward crossings of the axis";
+        for (std::size_t j = 0; j < found.size(); ++j) EXPECT_NEAR(found[j], expected[j], 1.0) << "crossing " << j;
+
+        // A quarter period after each, the crest: the sample nearest to it
+        // stands the amplitude above the axis.
+        for (double d = -1; d <= hs; d += 1) {
+            if ((lived0 + static_cast<long>(d)) % rhythm.period != 0) continue;
+            const double crest = dayX(d + rhythm.period / 4.0);
+            if (crest < w / 72 || crest > w - w / 72) continue;
+            std::size_t nearest = 0;
+            for (std::size_t j = 0; j < c.x.size(); ++j)
+                if (std::abs(c.x[j] - crest) < std::abs(c.x[nearest] - crest)) nearest = j;
+            EXPECT_NEAR(c.y[nearest], axis - a, sag) << "crest at x " << crest;
+        }
+    }
+}
+
+struct CurveCase {
+    std::string nen, tuki, hi;
+    year_month_day birth;
+    int y, mo, d, hs;
+};
+
+TEST_F(Chart, CurvesFollowTheDaysLived) {
+    const year_month_day may12 = 1990y / May / 12d;
+    const std::vector<CurveCase> cases = {
+        {"1990", "5", "12", may12, 2014, 3, 15, 49},    // 8708 days
+        {"1990", "5", "12", may12, 1990, 5, 1, 49},     // before birth
+        {"1990", "5", "12", may12, 1990, 5, 12, 49},    // the birth date: all three cross at tick 1
+        {"1990", "5", "12", may12, 2026, 12, 22, 71},
+        {"1990", "5", "12", may12, 2014, 4, 31, 49},    // April 31 is May 1
+        {"1990", "5", "12", may12, 1990, 5, 12, 1},
+        {"1900", "1", "1", 1900y / January / 1d, 2026, 12, 22, 113},
+        {"２０００", "02", "29", 2000y / February / 29d, 2100, 3, 1, 49},  // texts as typed
+    };
+    for (const CurveCase& c : cases) {
+        SCOPED_TRACE("born " + c.nen + "/" + c.tuki + "/" + c.hi + ", shown " + std::to_string(c.y) + "-" +
+                     std::to_string(c.mo) + "-" + std::to_string(c.d) + ", " + std::to_string(c.hs) + " days");
+        Born(c.nen, c.tuki, c.hi);
+        Show(c.y, c.mo, c.d, c.hs);
+        ExpectCurvesFollowTheDays(app, sys_days{c.birth}, CountedDate(c.y, c.mo, c.d));
+    }
+}
+
+// On a day count that is a whole number of periods the curve crosses the
+// axis going up at tick 1 (and on every common multiple, all three do).
+TEST_F(Chart, CurvesCrossTheAxisGoingUpAtTick1OnWholePeriods) {
     const sys_days birth = sys_days{1990y / May / 12d};
     for (int total : {0, 23 * 100, 28 * 100, 33 * 100, 23 * 28 * 33, 23 * 28, 28 * 33 * 2}) {
         const year_month_day shown{birth + days{total}};
@@ -427,34 +461,43 @@ TEST_F(Chart, CurveCrossesTheAxisGoingUpAtTick1OnWholePeriods) {
             SCOPED_TRACE("total " + std::to_string(total) + ", " + std::to_string(hs) + " days");
             Show(static_cast<int>(shown.year()), static_cast<int>(static_cast<unsigned>(shown.month())),
                  static_cast<int>(static_cast<unsigned>(shown.day())), hs);
-            ASSERT_EQ(m.disp_tuusan - m.sei_tuusan, total);
-            const float tick1 = w / static_cast<float>(hs + 1);
-            std::size_t i = FirstCurveIndex();
-            for (const auto& rhythm : kRhythms) {
-                const std::size_t samples = i + 1;
-                i += 74;
-                if (total % rhythm.period != 0) continue;
-                SCOPED_TRACE(rhythm.period);
-                // The samples just before and just after tick 1.
-                int matched = 0;
-                for (std::size_t k = samples; k + 1 < i; ++k) {
-                    const auto& at = ops()[k];
-                    const auto& next = ops()[k + 1];
-                    if (std::abs(at.x2 - tick1) < 0.01f) {  // a sample on the tick
-                        EXPECT_NEAR(at.y2, axis, 1e-3);
-                        EXPECT_GT(ops()[k - 1].y2, axis);
-                        EXPECT_LT(next.y2, axis);
-                        ++matched;
-                    } else if (at.x2 < tick1 - 0.01f && next.x2 > tick1 + 0.01f) {
-                        EXPECT_GT(at.y2, axis);
-                        EXPECT_LT(next.y2, axis);
-                        ++matched;
-                    }
-                }
-                EXPECT_EQ(matched, 1);
+            const DrawnChart chart = ReadChart(ops());
+            ASSERT_EQ(chart.curves.size(), 3u);
+            const double axis = app.surface.ScaleHeight() / 2;
+            const double tick1 = chart.ticks.front().x1;
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (total % fact::kRhythms[k].period != 0) continue;
+                const DrawnCurve& c = chart.curves[k];
+                SCOPED_TRACE(fact::kRhythms[k].name);
+                EXPECT_NEAR(c.HeightAt(tick1), axis, 0.1);
+                EXPECT_GT(c.HeightAt(tick1 - 20), axis);  // below the axis just before
+                EXPECT_LT(c.HeightAt(tick1 + 20), axis);  // above it just after
             }
+            ExpectCurvesFollowTheDays(app, birth, sys_days{shown});
         }
     }
+}
+
+// The curves take pi from the shared state: with none, every sine is 0 and
+// each curve lies flat on the axis.
+TEST_F(Chart, CurvesTakePiFromTheSharedState) {
+    m.pai = 0;
+    Show(2014, 3, 15);
+    const DrawnChart chart = ReadChart(ops());
+    ASSERT_EQ(chart.curves.size(), 3u);
+    for (const DrawnCurve& c : chart.curves) {
+        EXPECT_FLOAT_EQ(c.startY, 1237.5f);
+        for (const float y : c.y) EXPECT_FLOAT_EQ(y, 1237.5f);
+    }
+}
+
+// The curve parameters the last curve leaves in the shared state, for the
+// worked example (8708 days, 49 days across): 8708 mod 33 = 29.
+TEST_F(Chart, LastCurveParametersStayInTheSharedState) {
+    Show(2014, 3, 15);
+    EXPECT_EQ(m.iro, fact::kRhythms[2].iro);
+    EXPECT_DOUBLE_EQ(m.kizami, 50.0 / 33);
+    EXPECT_DOUBLE_EQ(m.isou, 28 * 360 / 33.0);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
-#include "support/LoadedState.h"
-#include "support/RecordingSurface.h"
+#include "support/CoreApp.h"
 #include "support/Snapshot.h"
 #include "windows/rules/Checks.h"
 
@@ -30,24 +29,16 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr year_month_day kToday = 2026y / December / 22d;
+constexpr year_month_day kToday = kTestToday;
 
 
 
-struct App {
-    Module1 m;
-    RecordingSurface surface;
-    int captions = 0;
-    clsTavo tavo{m, surface, [this](const std::string&) { ++captions; }};
-
-    explicit App(year_month_day today = kToday) {
-        StartAndLoad(m, today, surface);
-    }
-    // An accepted birth-date entry followed by its chart, as the dialog does it.
+// The core as the windows drive it, with a birth date entered and accepted
+// as the dialog does it.
+struct App : CoreApp {
+    using CoreApp::CoreApp;
     void Accept(const std::string& nen, const std::string& tuki, const std::string& hi) {
-        ASSERT_EQ(CheckBirthEntry(m, nen, tuki, hi), std::nullopt) << nen << "/" << tuki << "/" << hi;
-        AcceptBirthEntry(m);
-        tavo.HYOJI();
+        ASSERT_TRUE(Born(nen, tuki, hi)) << nen << "/" << tuki << "/" << hi;
     }
 };
 
@@ -105,6 +96,9 @@ std::vector<RedisplayCase> RedisplayCases() {
         Refused("2014", "2", "30", kDay), Refused("2000", "2", "30", kDay), Refused("2014", "2", "29.6", kDay),
         // 8: February 29 only in a leap year.
         Refused("2014", "2", "29", kDay), Refused("2100", "2", "29", kDay), Refused("2023", "2", "29", kDay),
+        // Texts longer than ten characters, whole.
+        Refused("2014", "3", "31.0000000001", kDay), Refused("2014", "1.00000000x", "1", kMonth),
+        Accepted("          2014          ", "3", "15", {2014, 3, 15}),
 
         Accepted("1990", "5", "12", {1990, 5, 12}), Accepted("1990", "5", "13", {1990, 5, 13}),
         Accepted("1990", "6", "1", {1990, 6, 1}), Accepted("1990", "12", "1", {1990, 12, 1}),
@@ -140,7 +134,7 @@ TEST(RedisplayCheck, RefusalsAndDisplayedDates) {
         app.tavo.HYOJI();
         const Snapshot before = Take(app.m);
         const std::size_t ops = app.surface.ops.size();
-        const int captions = app.captions;
+        const std::size_t captions = app.captions.size();
 
         const auto refusal = CheckRedisplay(app.m, app.tavo, c.nen, c.tuki, c.hi);
         EXPECT_EQ(refusal, c.refusal);
@@ -156,7 +150,7 @@ TEST(RedisplayCheck, RefusalsAndDisplayedDates) {
         EXPECT_EQ(after, expected);
         // The check itself draws nothing; the caller redraws.
         EXPECT_EQ(app.surface.ops.size(), ops);
-        EXPECT_EQ(app.captions, captions);
+        EXPECT_EQ(app.captions.size(), captions);
     }
 }
 
@@ -233,6 +227,7 @@ std::vector<BirthCase> BirthCases() {
         // 6: February by the leap-year rule.
         {"1900", "2", "29", kBirthDay, 3, 28}, {"2000", "2", "29", ok, 3, 29}, {"2023", "2", "29", kBirthDay, 3, 28},
         {"2024", "2", "29", ok, 3, 29}, {"2024", "2", "30", kBirthDay, 3, 29}, {"2023", "2", "28", ok, 3, 28},
+        {"2001", "2", "29", kBirthDay, 3, 28},
         // 7 and 8: nothing after today.
         {"2026", "12", "23", kBirthDay, 3}, {"2026", "12", "31", kBirthDay, 3},
         On(june15, {"2026", "7", "1", kBirthMonth, 3}), On(june15, {"2026", "12", "31", kBirthMonth, 3}),
@@ -244,7 +239,11 @@ std::vector<BirthCase> BirthCases() {
         {"2026", "12", "22.4", ok, 3}, {"2026", "12", "22.5", ok, 3}, {"2026", "12", "21.5", ok, 3},
         On(june15, {"2025.6", "6", "16", kBirthDay, 3}), On(june15, {"2025.6", "6.6", "1", kBirthMonth, 3}),
         On(june15, {"2026", "6.4", "15", ok, 3}), On(june15, {"2026", "4.5", "16", ok, 3}), On(june15, {"2026", "5.5", "16", kBirthDay, 3}),
-        On(june15, {"2026", "6.5", "16", kBirthDay, 3}),
+        On(june15, {"2026", "6.5", "16", kBirthDay, 3}), On(june15, {"2026", "6.6", "1", kBirthMonth, 3}),
+        On(june15, {"2026", "6", "15.4", ok, 3}),
+        // Texts longer than ten characters, whole.
+        {"1990", "1", "31.0000000001", kBirthDay, 3}, {"1990", "1.00000000x", "1", kNoMonth, 2},
+        {"0000000000000000001990", "5", "12", ok, 3},
     };
 }
 
@@ -299,8 +298,6 @@ TEST(BirthEntryCheck, AcceptingMakesTheEntryTheBirthDateAndTodayDisplayed) {
 // (what the dialog shows when reopened) and the chart's birth date alone.
 TEST(BirthEntryCheck, RefusalAfterAnAcceptedEntry) {
     App app;
-    std::string caption;
-    clsTavo tavo(app.m, app.surface, [&](const std::string& text) { caption = text; });
     app.Accept("1990", "5", "12");
     const Snapshot accepted = Take(app.m);
 
@@ -314,8 +311,8 @@ TEST(BirthEntryCheck, RefusalAfterAnAcceptedEntry) {
     after.sei_tuki = accepted.sei_tuki;
     EXPECT_EQ(after, accepted);
 
-    tavo.HYOJI();
-    EXPECT_EQ(caption, "1990年5月12日に生まれて、2026年12月22日まで13373日になります。");
+    app.tavo.HYOJI();
+    EXPECT_EQ(app.captions.back(), "1990年5月12日に生まれて、2026年12月22日まで13373日になります。");
 }
 
 }  // namespace

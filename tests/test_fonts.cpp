@@ -82,7 +82,9 @@ TEST(Fonts, WithoutAJapaneseFontTheProgramSaysSoOnceAndRuns) {
     if (ExpectJapanese()) GTEST_SKIP() << "this configuration has a Japanese font";
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // On the X display the test runs in: the program shows its windows on
+    // no other platform.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(PROGRAM_PATH), {});
     ASSERT_TRUE(program.waitForStarted(30000));

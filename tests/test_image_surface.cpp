@@ -7,13 +7,18 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <array>
+#include <chrono>
+#include <vector>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "chart/surface/ImageSurface.h"
 #include "chart/clsTavo.h"
+#include "support/ChartFacts.h"
+#include "support/DrawnChart.h"
 #include "support/LoadedState.h"
+#include "support/RecordingSurface.h"
 #include "startup/Module1.h"
 #include "support/QtTestMain.h"
 
@@ -23,55 +28,48 @@ using namespace std::chrono_literals;
 
 // The chart of the main window on a 1024-pixel screen: pictavo 13520 twips
 // wide outside (901 px), the interior inside its 2-px sunken border.
-constexpr int kWidthPx = 13520 / kTwipsPerPixel - 4;   // 897
-constexpr int kHeightPx = 2535 / kTwipsPerPixel - 4;   // 165
+constexpr int kTwips = fact::kTwipsPerPixel;
+constexpr int kWidthPx = 13520 / kTwips - 4;   // 897
+constexpr int kHeightPx = 2535 / kTwips - 4;   // 165
 constexpr int kHyojiSu = 49;
-constexpr double kW = kWidthPx * kTwipsPerPixel;        // 13455 twips
-constexpr double kH = kHeightPx * kTwipsPerPixel;       // 2475 twips
-constexpr double kA = kH / 4;                           // amplitude
-constexpr float kPai = 3.14159f;
-// Born 1990-05-12, shown from 2014-03-15: 8708 days.
-constexpr int kTotal = 8708;
+constexpr double kW = kWidthPx * kTwips;        // 13455 twips
+constexpr double kH = kHeightPx * kTwips;       // 2475 twips
+constexpr double kA = kH / 4;                   // amplitude
+// Born 1990-05-12, shown from 2014-03-15.
+const long kTotal = (std::chrono::sys_days{std::chrono::year{2014} / 3 / 15} -
+                     std::chrono::sys_days{std::chrono::year{1990} / 5 / 12}).count();
 
-struct Rhythm {
-    int period;
-    QRgb colour;
-};
-constexpr std::array<Rhythm, 3> kRhythms = {{
-    {23, qRgb(0, 0, 128)},   // physical
-    {28, qRgb(128, 0, 0)},   // emotional
-    {33, qRgb(0, 128, 0)},   // intellectual
-}};
-
-// Height of a rhythm's curve, twips, at sample unit n (0-360 across the chart).
-double CurveY(const Rhythm& r, double n) {
-    const double isou = static_cast<double>(((kTotal % r.period) - 1) * 360) / r.period;
-    const double kizami = static_cast<double>(kHyojiSu + 1) / r.period;
-    const double theta = (n * kizami + isou) * kPai / 180;
-    return 2 * kA - kA * std::sin(theta);
-}
+QRgb Rgb(Colour c) { return qRgb(c.r, c.g, c.b); }
 
 constexpr double kAxisY = kH / 2;  // twips
-double TickX(int i) { return kW / (kHyojiSu + 1) * i; }
 // Rows of the day strip and of the month labels: text lines 8 and 9.
-constexpr double kStripTop = 1260, kStripBottom = 1440, kLabelsBottom = 1620;
+constexpr double kStripTop = 7 * fact::kLineTwips, kStripBottom = 8 * fact::kLineTwips,
+                 kLabelsBottom = 9 * fact::kLineTwips;
 
 // How close (logical px) another drawing may come to a point that is checked.
 constexpr double kClearance = 5;
 
-bool NearAnotherCurve(const Rhythm& self, double n) {
-    for (const auto& other : kRhythms)
-        if (other.period != self.period && std::abs(CurveY(other, n) - CurveY(self, n)) / kTwipsPerPixel < kClearance)
+// The tick interval as the chart drew it: tick 1 is one interval from the
+// left edge.
+double gInterval = kW / (kHyojiSu + 1);
+// Where a rhythm's curve must stand at x, from the days lived: x is `d` days
+// after the displayed date, which tick 1 stands for.
+double CurveY(const fact::RhythmFact& r, double xTwips) {
+    return HeightOn(static_cast<double>(kTotal) + xTwips / gInterval - 1, r.period, kH);
+}
+
+bool NearAnotherCurve(const fact::RhythmFact& self, double x) {
+    for (const auto& other : fact::kRhythms)
+        if (other.period != self.period && std::abs(CurveY(other, x) - CurveY(self, x)) / kTwips < kClearance)
             return true;
     return false;
 }
 bool NearAxisOrText(double yTwips) {
-    return yTwips / kTwipsPerPixel > kAxisY / kTwipsPerPixel - kClearance &&
-           yTwips / kTwipsPerPixel < kLabelsBottom / kTwipsPerPixel + kClearance;
+    return yTwips / kTwips > kAxisY / kTwips - kClearance && yTwips / kTwips < kLabelsBottom / kTwips + kClearance;
 }
-bool AnyCurveNear(double n, double yTwips) {
-    for (const auto& r : kRhythms)
-        if (std::abs(CurveY(r, n) - yTwips) / kTwipsPerPixel < kClearance) return true;
+bool AnyCurveNear(double x, double yTwips) {
+    for (const auto& r : fact::kRhythms)
+        if (std::abs(CurveY(r, x) - yTwips) / kTwips < kClearance) return true;
     return false;
 }
 
@@ -84,8 +82,8 @@ bool IsDarkGrey(QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) &
 // (x, y) given in twips.
 bool ColourNear(const QImage& img, double xTwips, double yTwips, QRgb colour) {
     const double dpr = img.devicePixelRatio();
-    const int cx = static_cast<int>(std::floor(xTwips / kTwipsPerPixel * dpr));
-    const int cy = static_cast<int>(std::floor(yTwips / kTwipsPerPixel * dpr));
+    const int cx = static_cast<int>(std::floor(xTwips / kTwips * dpr));
+    const int cy = static_cast<int>(std::floor(yTwips / kTwips * dpr));
     for (int y = cy - 1; y <= cy + 1; ++y)
         for (int x = cx - 1; x <= cx + 1; ++x)
             if (img.valid(x, y) && (img.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) return true;
@@ -107,44 +105,56 @@ class ImageSurfaceChart : public ::testing::TestWithParam<qreal> {
 protected:
     void SetUp() override {
         surface_.Resize({kWidthPx, kHeightPx}, GetParam());
-        // What start-up and the main window's load leave behind.
+        // Start-up and the main window's load on 2014-03-15, and the birth
+        // date entered and accepted: the chart starts at today.
         StartAndLoad(m_, 2014y / 3 / 15, surface_);
         ASSERT_EQ(m_.hyoji_su, kHyojiSu);
-        m_.disp_nen = 2014, m_.disp_tuki = 3, m_.disp_hi = 15;
-        Born(m_, "1990", "5", "12");
+        ASSERT_TRUE(Born(m_, "1990", "5", "12"));
+        // The same chart recorded: where it put its ticks.
+        clsTavo(m_, recorded_, {}).HYOJI();
+        ticks_ = ReadChart(recorded_.ops).ticks;
+        ASSERT_EQ(ticks_.size(), static_cast<std::size_t>(kHyojiSu));
+        gInterval = ticks_.front().x1;
     }
 
     QImage Render() {
         tavo_.HYOJI();
         return surface_.Image().copy();
     }
+    double TickX(int i) const { return i == 0 ? 0.0 : i > kHyojiSu ? kW : ticks_[static_cast<std::size_t>(i - 1)].x1; }
 
     qreal Dpr() const { return GetParam(); }
-    int Row(double yTwips) const { return static_cast<int>(std::floor(yTwips / kTwipsPerPixel * Dpr())); }
-    int Column(double xTwips) const { return static_cast<int>(std::floor(xTwips / kTwipsPerPixel * Dpr())); }
+    int Row(double yTwips) const { return static_cast<int>(std::floor(yTwips / kTwips * Dpr())); }
+    int Column(double xTwips) const { return static_cast<int>(std::floor(xTwips / kTwips * Dpr())); }
 
     Module1 m_;
     ImageSurface surface_;
+    RecordingSurface recorded_{static_cast<float>(kW), static_cast<float>(kH)};
+    std::vector<RecordedOp> ticks_;
     std::string caption_;
     clsTavo tavo_{m_, surface_, [this](const std::string& s) { caption_ = s; }};
 };
 
-TEST_P(ImageSurfaceChart, CurvesPassThroughTheirSampleVertices) {
+// Each curve, in its rhythm's colour, where the rhythm of the day puts it:
+// checked every quarter of a day across the chart, away from the other
+// curves, the axis and the text.
+TEST_P(ImageSurfaceChart, CurvesStandWhereTheDaysRhythmsPutThem) {
     const QImage img = Render();
     Save(img, QStringLiteral("chart_1990-05-12_2014-03-15_dpr%1.png").arg(Dpr()));
     ASSERT_EQ(img.size(), QSize(kWidthPx, kHeightPx) * Dpr());
-    ASSERT_NE(caption_.find("まで8708日"), std::string::npos) << caption_;
+    ASSERT_NE(caption_.find("まで" + std::to_string(kTotal) + "日"), std::string::npos) << caption_;
 
-    for (const auto& r : kRhythms) {
+    for (const auto& r : fact::kRhythms) {
         int checked = 0;
-        for (int n = 5; n <= 355; n += 5) {
-            const double x = n * kW / 360, y = CurveY(r, n);
-            if (NearAnotherCurve(r, n) || NearAxisOrText(y)) continue;
-            EXPECT_TRUE(ColourNear(img, x, y, r.colour))
-                << "period " << r.period << " n " << n << " at (" << x / 15 << ", " << y / 15 << ") px";
+        for (double d = -0.75; d <= kHyojiSu; d += 0.25) {
+            const double x = gInterval * (1 + d), y = CurveY(r, x);
+            if (x < 2 * kTwips || x > kW - 2 * kTwips || NearAnotherCurve(r, x) || NearAxisOrText(y)) continue;
+            EXPECT_TRUE(ColourNear(img, x, y, Rgb(r.curve)))
+                << r.name << " " << d << " days after the displayed date, at (" << x / kTwips << ", " << y / kTwips
+                << ") px";
             ++checked;
         }
-        EXPECT_GE(checked, 20) << "period " << r.period;
+        EXPECT_GE(checked, 40) << r.name;
     }
 }
 
@@ -157,7 +167,7 @@ TEST_P(ImageSurfaceChart, AxisIsOneDevicePixelThickWithATickAtEveryDay) {
     for (int i = 0; i <= kHyojiSu; ++i) {
         // Half-way between two ticks: the axis alone, one device pixel.
         const double x = (TickX(i) + TickX(i + 1)) / 2;
-        if (AnyCurveNear(x * 360 / kW, kAxisY)) continue;
+        if (AnyCurveNear(x, kAxisY)) continue;
         const int col = Column(x);
         EXPECT_EQ(CountInColumn(img, col, top, bottom, IsBlack), 1) << "between ticks " << i << " and " << i + 1;
         EXPECT_TRUE(IsBlack(img.pixel(col, axisRow)) || IsBlack(img.pixel(col, axisRow - 1)) ||
@@ -170,7 +180,7 @@ TEST_P(ImageSurfaceChart, AxisIsOneDevicePixelThickWithATickAtEveryDay) {
     // Each tick rises above the axis, one device pixel wide.
     const int aboveAxis = Row(kAxisY - 10);
     for (int i = 1; i <= kHyojiSu; ++i) {
-        if (AnyCurveNear(TickX(i) * 360 / kW, kAxisY)) continue;
+        if (AnyCurveNear(TickX(i), kAxisY)) continue;
         const int col = Column(TickX(i));
         int black = 0;
         for (int x = col - 2; x <= col + 2; ++x) black += IsBlack(img.pixel(x, aboveAxis)) ? 1 : 0;

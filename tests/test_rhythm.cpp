@@ -11,26 +11,19 @@
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
-#include "support/LoadedState.h"
-#include "support/RecordingSurface.h"
+#include "support/CoreApp.h"
+#include "windows/rules/Checks.h"
 
 namespace {
 
 using namespace std::chrono;
 
-// The chart for a birth date and a displayed date, drawn by HYOJI.
-struct Drawn {
-    Module1 m;
-    RecordingSurface surface;
-    clsTavo tavo{m, surface, {}};
-
+// The chart for a birth date entered and accepted, drawn from a displayed
+// date.
+struct Drawn : CoreApp {
     Drawn(const std::string& nen, const std::string& tuki, const std::string& hi, int y, int mo, int d) {
-        StartAndLoad(m, 2026y / December / 22d, surface);
-        Born(m, nen, tuki, hi);
-        m.disp_nen = static_cast<int16_t>(y);
-        m.disp_tuki = static_cast<int16_t>(mo);
-        m.disp_hi = static_cast<int16_t>(d);
-        tavo.HYOJI();
+        EXPECT_TRUE(Born(nen, tuki, hi)) << nen << "/" << tuki << "/" << hi;
+        DrawFrom(y, mo, d);
     }
 };
 
@@ -66,7 +59,7 @@ TEST(Rhythm, EveryTickOfTheChart) {
         {"1990", "5", "12", may12, 1990, 5, 1, 1990y / May / 1d},          // before birth
         {"1999", "3", "1", march1, 2000, 2, 29, 2000y / February / 29d},
         {"1999", "3", "1", march1, 2100, 2, 29, 2100y / March / 1d},       // 2100 is not a leap year
-        {"05", "２", "28.5", 5y / February / 28d, 2023, 2, 28, 2023y / February / 28d},  // texts as typed
+        {"1904", "２", "28.5", 1904y / February / 28d, 2023, 2, 28, 2023y / February / 28d},  // texts as typed
     };
     for (const auto& r : rows) {
         Drawn chart(r.nen, r.tuki, r.hi, r.y, r.mo, r.d);
@@ -90,11 +83,11 @@ TEST(Rhythm, EveryTickOfTheChart) {
 }
 
 TEST(Rhythm, NothingBeforeABirthDate) {
-    Module1 m;
-    RecordingSurface surface;
-    StartAndLoad(m, 2026y / December / 22d, surface);
-    m.disp_nen = 2026, m.disp_tuki = 12, m.disp_hi = 22;
-    EXPECT_FALSE(RhythmOfDay(m, 0));
+    CoreApp app;
+    EXPECT_FALSE(RhythmOfDay(app.m, 0));
+    // Nor after a refused entry.
+    ASSERT_NE(CheckBirthEntry(app.m, "1990", "13", "1"), std::nullopt);
+    EXPECT_FALSE(RhythmOfDay(app.m, 0));
 }
 
 TEST(Rhythm, Sentence) {

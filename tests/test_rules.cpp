@@ -10,6 +10,7 @@
 #include "windows/rules/Checks.h"
 #include "windows/rules/Load.h"
 #include "startup/Module1.h"
+#include "support/ChartFacts.h"
 
 namespace {
 
@@ -36,12 +37,12 @@ TEST(MainWindowLoad, WidthsAndDaysFromTheScreenWidth) {
         Module1 m;
         Main(m, 2026y / December / 22d, {});
         m.tuki_nissu(2) = 29;  // whatever the master table holds is copied
-        const LoadedWidths w = LoadMainWindow(m, c.screenPixels * 15, 2475);
+        const LoadedWidths w = LoadMainWindow(m, c.screenPixels * fact::kTwipsPerPixel, 2475);
         EXPECT_EQ(w.outer, c.outer) << c.screenPixels;
         EXPECT_EQ(w.chart, c.chart) << c.screenPixels;
         EXPECT_EQ(m.hyoji_su, c.hyoji_su) << c.screenPixels;
         EXPECT_EQ(m.furihaba, 2475 / 4.0);
-        EXPECT_EQ(m.pai, 3.14159f);
+        EXPECT_EQ(m.pai, fact::kPai);
         EXPECT_EQ((std::vector<int>{m.disp_nen, m.disp_tuki, m.disp_hi}), (std::vector<int>{2026, 12, 22}));
         EXPECT_EQ(m.koyomi_nissu, m.tuki_nissu);
         EXPECT_EQ(m.hyoji_nissu, m.tuki_nissu);
@@ -53,7 +54,7 @@ TEST(MainWindowLoad, NeverNarrowerThanTheWindowsControlsNeed) {
     for (const auto& [screenPixels, outer, days] : {std::tuple{1024, 13920, 49}, std::tuple{512, 6240, 22},
                                                     std::tuple{96, 6135, 21}, std::tuple{0, 6135, 21}}) {
         Module1 m;
-        const LoadedWidths w = LoadMainWindow(m, screenPixels * 15, 2475, 6135);
+        const LoadedWidths w = LoadMainWindow(m, screenPixels * fact::kTwipsPerPixel, 2475, 6135);
         EXPECT_EQ(w.outer, outer) << screenPixels;
         EXPECT_EQ(w.chart, outer - 400) << screenPixels;
         EXPECT_EQ(m.hyoji_su, days) << screenPixels;

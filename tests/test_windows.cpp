@@ -15,7 +15,10 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <algorithm>
 #include <array>
+#include <map>
+#include <vector>
 #include <chrono>
 #include <memory>
 
@@ -24,6 +27,7 @@
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
 #include "windows/PictureBox.h"
+#include "windows/SentenceLabel.h"
 #include "windows/WindowKit.h"
 #include "windows/frmtavo.h"
 #include "windows/frmtavoin.h"
@@ -54,12 +58,16 @@ QString AccessibleText(QObject* o, QAccessible::Text t = QAccessible::Name) {
     return QAccessible::queryAccessibleInterface(o)->text(t);
 }
 
-// The main window laid out for a screen of a given width (logical pixels),
-// whatever screen the tests run on.
+// The main window laid out for a screen of a given width and height (logical
+// pixels; a height of 0: the screen's), whatever screen the tests run on.
 class FrmtavoOn : public frmtavo {
 public:
-    FrmtavoOn(Module1& m, int screenPx) : frmtavo(m, screenPx * kTwipsPerPixel) {}
+    FrmtavoOn(Module1& m, int screenPx, int screenHeightPx = 0)
+        : frmtavo(m, screenPx * kTwipsPerPixel, screenHeightPx * kTwipsPerPixel) {}
 };
+
+// Days from one date to another, by the calendar.
+int DaysBetween(year_month_day from, year_month_day to) { return (sys_days{to} - sys_days{from}).count(); }
 
 }  // namespace
 
@@ -71,23 +79,23 @@ private:
     std::unique_ptr<frmtavo> w;
     QList<Box> boxes;
 
-    void Start(year_month_day today = 2026y / December / 22, int screenPx = 1024) {
+    void Start(year_month_day today = 2026y / December / 22, int screenPx = 1024, int screenHeightPx = 0) {
         w.reset();
         m = std::make_unique<Module1>();
         boxes.clear();
-        Main(*m, today, [this, screenPx] {
-            w = std::make_unique<FrmtavoOn>(*m, screenPx);
+        Main(*m, today, [this, screenPx, screenHeightPx] {
+            w = std::make_unique<FrmtavoOn>(*m, screenPx, screenHeightPx);
             w->show();
         });
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
     DateCombo* Field(const char* name) { return Child<DateCombo>(w.get(), name); }
     QPushButton* Cmddisp() { return Child<QPushButton>(w.get(), "cmddisp"); }
-    QLabel* Total() { return Child<QLabel>(w.get(), "lbltotal"); }
+    SentenceLabel* Total() { return Child<SentenceLabel>(w.get(), "lbltotal"); }
     using Date = std::tuple<int, int, int>;
     Date Displayed() const { return {m->disp_nen, m->disp_tuki, m->disp_hi}; }
     PictureBox* Pictavo() { return Child<PictureBox>(w.get(), "pictavo"); }
-    QImage Chart() { return Pictavo()->Surface().Image().copy(); }
+    QImage Chart() { return Pictavo()->surface().Image().copy(); }
 
     // Fills the birth-date dialog and presses OK; true when it was accepted.
     bool EnterBirth(const QString& y, const QString& mo, const QString& d) {
@@ -150,15 +158,15 @@ private slots:
 
     void loadLaysOutTheWindowFromTheScreenWidth() {
         QCOMPARE(w->frameGeometry().width() * kTwipsPerPixel, 13920);  // the frame included
-        QCOMPARE(TwipsOf(Child<PictureBox>(w.get(), "pictavo")).width(), 13520);
+        QCOMPARE(twipsOf(Child<PictureBox>(w.get(), "pictavo")).width(), 13520);
         QCOMPARE(m->hyoji_su, int16_t{49});
         QCOMPARE(m->pai, 3.14159f);
         QCOMPARE(m->furihaba, (169 - 4) * 15 / 4.0);  // a quarter of the sunken interior
         const std::pair<const char*, int> lefts[] = {
             {"lblcom1", 240}, {"lblcom2", 2050}, {"lblcom3", 3860}, {"lbltotal", 5670}, {"cmddisp", 6670}};
-        for (auto [name, left] : lefts) QCOMPARE(TwipsOf(Child<QWidget>(w.get(), name)).x(), left);
-        QCOMPARE(TwipsOf(Total()).y(), 3000);
-        QCOMPARE(TwipsOf(Cmddisp()).y(), 3600);
+        for (auto [name, left] : lefts) QCOMPARE(twipsOf(Child<QWidget>(w.get(), name)).x(), left);
+        QCOMPARE(twipsOf(Total()).y(), 3000);
+        QCOMPARE(twipsOf(Cmddisp()).y(), 3600);
         QCOMPARE(w->windowTitle(), QStringLiteral("pemuのバイオリズム(Ver1.00)"));
         QVERIFY(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(w->minimumSize(), w->maximumSize());
@@ -197,7 +205,7 @@ private slots:
         QCOMPARE(file->title(), QStringLiteral("ﾌｧｲﾙ(&F)"));
         QStringList texts;
         for (QAction* a : file->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(texts, (QStringList{"生年月日の入力(&S)", "操作説明(&T)", "-", "終了(&X)"}));
+        QCOMPARE(texts, (QStringList{"生年月日の入力(&S)", "操作説明(&T)", "-", "画像として保存(&A)…", "印刷(&P)…", "-", "終了(&X)"}));
         QCOMPARE(file->actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     }
 
@@ -234,8 +242,8 @@ private slots:
             "\u3000\u3000参考までに生まれてから現在までの日数も表示されます。\r\n"
             "３．現在日を過去や未来に変更したいときは、\r\n"
             "\u3000\u3000下にある日付を修正して「再表示」ボタンを押してください。");
-        QCOMPARE(Form1::HelpText().toUtf8(), expected.toUtf8());
-        QCOMPARE(Form1::HelpText().count(QStringLiteral("\r\n")), 18);
+        QCOMPARE(Form1::helpText().toUtf8(), expected.toUtf8());
+        QCOMPARE(Form1::helpText().count(QStringLiteral("\r\n")), 18);
     }
 
     void helpWindowAtItsDesignSizeOrAsMuchLargerAsTheFontsNeed() {
@@ -298,7 +306,7 @@ private slots:
                 Child<QPushButton>(help, "Command1")->click();
             });
             w->mnu_setu_Click();  // returns once the window has closed
-            QCOMPARE(shown, Form1::HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            QCOMPARE(shown, Form1::helpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         }
     }
 
@@ -329,6 +337,9 @@ private slots:
         QCOMPARE(Total()->text(), QString());
     }
 
+    // The dialog's wiring: each message kind with its title and the field
+    // focused, and an acceptance (the cases themselves are the rules' tests),
+    // and texts longer than ten characters, checked whole.
     void birthEntryChecks_data() {
         QTest::addColumn<QString>("y");
         QTest::addColumn<QString>("mo");
@@ -336,31 +347,19 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("focus");
-        const QString year = "入力年が正しくありません。", yearT = "入力年エラー";
-        const QString month = "入力月が正しくありません。", monthT = "入力月エラー";
-        const QString day = "入力日が正しくありません。", dayT = "入力日エラー";
         // today is 2026-06-15 here
-        QTest::newRow("1 year before 1900") << "1899" << "1" << "1" << year << yearT << "Combo1";
-        QTest::newRow("1 next year") << "2027" << "1" << "1" << year << yearT << "Combo1";
-        QTest::newRow("1 year not a number") << "abc" << "1" << "1" << year << yearT << "Combo1";
-        QTest::newRow("2 month empty") << "1990" << "" << "1" << "月を入力して下さい。" << "未入力エラー" << "Combo2";
-        QTest::newRow("3 month 13") << "1990" << "13" << "1" << month << monthT << "Combo2";
-        QTest::newRow("3 month 0") << "1990" << "0" << "1" << month << monthT << "Combo2";
-        QTest::newRow("4 day empty") << "1990" << "5" << "" << "日を入力して下さい。" << "未入力エラー" << "Combo3";
-        QTest::newRow("5 day 32") << "1990" << "5" << "32" << day << dayT << "Combo3";
-        QTest::newRow("5 April 31") << "2001" << "4" << "31" << day << dayT << "Combo3";
-        QTest::newRow("6 1900-02-29") << "1900" << "2" << "29" << day << dayT << "Combo3";
-        QTest::newRow("6 2001-02-29") << "2001" << "2" << "29" << day << dayT << "Combo3";
-        QTest::newRow("7 later month this year") << "2026" << "7" << "1" << month << monthT << "Combo2";
-        QTest::newRow("8 later day this month") << "2026" << "6" << "16" << day << dayT << "Combo3";
-        QTest::newRow("today") << "2026" << "6" << "15" << "" << "" << "";
-        QTest::newRow("2000-02-29") << "2000" << "2" << "29" << "" << "" << "";
-        QTest::newRow("1900-01-01") << "1900" << "1" << "1" << "" << "" << "";
-        QTest::newRow("full-width digits") << "１９９０" << "５" << "１２" << "" << "" << "";
-        // After today on the date the chart would draw: 2025.6 is 2026 there.
-        QTest::newRow("8 2025.6-06-16 rounds to after today") << "2025.6" << "6" << "16" << day << dayT << "Combo3";
-        QTest::newRow("7 2026-6.6-01 rounds to after today") << "2026" << "6.6" << "1" << month << monthT << "Combo2";
-        QTest::newRow("2026-06-15.4 rounds to today") << "2026" << "6" << "15.4" << "" << "" << "";
+        QTest::newRow("year") << "1899" << "1" << "1" << "入力年が正しくありません。" << "入力年エラー" << "Combo1";
+        QTest::newRow("no month") << "1990" << "" << "1" << "月を入力して下さい。" << "未入力エラー" << "Combo2";
+        QTest::newRow("month") << "1990" << "13" << "1" << "入力月が正しくありません。" << "入力月エラー" << "Combo2";
+        QTest::newRow("no day") << "1990" << "5" << "" << "日を入力して下さい。" << "未入力エラー" << "Combo3";
+        QTest::newRow("day") << "1990" << "5" << "32" << "入力日が正しくありません。" << "入力日エラー" << "Combo3";
+        QTest::newRow("accepted") << "2026" << "6" << "15" << "" << "" << "";
+        // Cut to ten characters, each of these would give another outcome.
+        QTest::newRow("long: day 31.0000000001") << "1990" << "1" << "31.0000000001" << "入力日が正しくありません。"
+                                                 << "入力日エラー" << "Combo3";
+        QTest::newRow("long: month 1.00000000x") << "1990" << "1.00000000x" << "1" << "月を入力して下さい。"
+                                                 << "未入力エラー" << "Combo2";
+        QTest::newRow("long: year with leading zeros") << "0000000000000000001990" << "5" << "12" << "" << "" << "";
     }
     void birthEntryChecks() {
         QFETCH(QString, y);
@@ -398,6 +397,9 @@ private slots:
         QVERIFY(!Field("cmbnen")->isEnabled());
     }
 
+    // The main window's wiring: each message with the field focused, and an
+    // acceptance (the cases themselves are the rules' tests), and texts
+    // longer than ten characters, checked whole.
     void redisplayChecks_data() {
         QTest::addColumn<QString>("y");
         QTest::addColumn<QString>("mo");
@@ -407,29 +409,17 @@ private slots:
         QTest::addColumn<QString>("shown");    // the displayed date as the sentence gives it
         const QString year = "年が正しくありません。", month = "月が正しくありません。", day = "日が正しくありません。";
         // born 1990-05-12
-        QTest::newRow("1 year before birth") << "1989" << "12" << "31" << year << "cmbnen" << "";
-        QTest::newRow("1 year not a number") << "x" << "1" << "1" << year << "cmbnen" << "";
-        QTest::newRow("1 10000 sorts below 1990") << "10000" << "1" << "1" << year << "cmbnen" << "";
-        QTest::newRow("1 99999 beyond 16 bits") << "99999" << "1" << "1" << year << "cmbnen" << "";
-        QTest::newRow("2 month not a number") << "2014" << "" << "1" << month << "cmbtuki" << "";
-        QTest::newRow("3 month 12.4") << "2014" << "12.4" << "1" << month << "cmbtuki" << "";
-        QTest::newRow("3 month before birth") << "1990" << "4" << "30" << month << "cmbtuki" << "";
-        QTest::newRow("4 day not a number") << "2014" << "3" << "abc" << day << "cmbhi" << "";
-        QTest::newRow("5 day 0") << "2014" << "3" << "0" << day << "cmbhi" << "";
-        QTest::newRow("5 day 32") << "2014" << "3" << "32" << day << "cmbhi" << "";
-        QTest::newRow("6 day before birth") << "1990" << "5" << "11" << day << "cmbhi" << "";
-        QTest::newRow("6 05 equals 5") << "1990" << "05" << "11" << day << "cmbhi" << "";
-        QTest::newRow("7 February 30") << "2000" << "2" << "30" << day << "cmbhi" << "";
-        QTest::newRow("8 2100-02-29") << "2100" << "2" << "29" << day << "cmbhi" << "";
+        QTest::newRow("year") << "1989" << "12" << "31" << year << "cmbnen" << "";
+        QTest::newRow("month") << "2014" << "13" << "1" << month << "cmbtuki" << "";
+        QTest::newRow("day") << "2014" << "3" << "32" << day << "cmbhi" << "";
         QTest::newRow("the worked example") << "2014" << "3" << "15" << "" << "" << "2014年3月15日まで8708日";
-        QTest::newRow("the birth date itself") << "1990" << "5" << "12" << "" << "" << "1990年5月12日まで0日";
-        QTest::newRow("999 sorts above 1990") << "999" << "1" << "1" << "" << "" << "999年1月1日まで";
-        QTest::newRow("11.6 is December") << "2014" << "11.6" << "1" << "" << "" << "2014年12月1日まで";
-        QTest::newRow("2000-02-29") << "2000" << "2" << "29" << "" << "" << "2000年2月29日まで";
-        QTest::newRow("April 31") << "2014" << "4" << "31" << "" << "" << "2014年4月31日まで";
-        QTest::newRow("1.6 skips the February tests") << "2014" << "1.6" << "30" << "" << "" << "2014年2月30日まで";
-        QTest::newRow("28.6 in February") << "2023" << "2" << "28.6" << "" << "" << "2023年2月29日まで";
-        QTest::newRow("full-width year") << "２０１４" << "３" << "１５" << "" << "" << "2014年3月15日まで8708日";
+        // Cut to ten characters, each of these would be accepted.
+        QTest::newRow("long: day 31.0000000001") << "2014" << "3" << "31.0000000001" << day << "cmbhi" << "";
+        QTest::newRow("long: month 1.00000000x") << "2014" << "1.00000000x" << "1" << month << "cmbtuki" << "";
+        // Compared as a text, a year with leading zeros comes before 1990, long or short.
+        QTest::newRow("long: year with leading zeros") << "00000000000000002014" << "3" << "15" << year << "cmbnen" << "";
+        QTest::newRow("long: blanks around the year")
+            << "          2014          " << "3" << "15" << "" << "" << "2014年3月15日まで8708日";
     }
     void redisplayChecks() {
         QFETCH(QString, y);
@@ -440,6 +430,9 @@ private slots:
         QFETCH(QString, shown);
         QVERIFY(EnterBirth("1990", "5", "12"));
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        SetFields("2020", "7", "7");  // a displayed date other than today, which a refusal keeps
+        Cmddisp()->click();
+        QVERIFY(Displayed() == (Date{2020, 7, 7}));
         SetFields(y, mo, d);
         const QImage before = Chart();
         const QString sentence = Total()->text();
@@ -483,8 +476,17 @@ private slots:
                                             << "1990年5月12日に生まれて、2026年12月22日まで13373日になります。";
         QTest::newRow("dialog month, U+2007 figure space") << "Combo2" << "\u2007" "5" << "\u2007" "5"
                                                            << "1990年\u2007" "5月12日に生まれて、2026年12月22日まで13373日になります。";
-        QTest::newRow("dialog year, too long a text is cut") << "Combo1" << "  1990     1" << "  1990    "
-                                                              << "  1990    年5月12日に生まれて、2026年12月22日まで13373日になります。";
+        const QString nineTabs(9, u'\t');
+        QTest::newRow("main month, nine tabs and 12")
+            << "cmbtuki" << nineTabs + "12" << "12"
+            << QStringLiteral("1990年5月12日に生まれて、2014年12月15日まで%1日になります。")
+                   .arg(DaysBetween(1990y / May / 12, 2014y / December / 15));
+        QTest::newRow("dialog month, nine tabs and 12")
+            << "Combo2" << nineTabs + "12" << "12"
+            << QStringLiteral("1990年12月12日に生まれて、2026年12月22日まで%1日になります。")
+                   .arg(DaysBetween(1990y / December / 12, 2026y / December / 22));
+        QTest::newRow("dialog year, a long text kept whole") << "Combo1" << "  1990     " << "  1990     "
+                                                              << "  1990     年5月12日に生まれて、2026年12月22日まで13373日になります。";
     }
     void pastes() {
         QFETCH(QString, field);
@@ -624,34 +626,37 @@ private slots:
 
     void readableOnEveryScreen_data() {
         QTest::addColumn<int>("screen");     // logical pixels: the width, divided by the scale factor
+        QTest::addColumn<int>("height");     // and the height
         QTest::addColumn<QString>("input");  // none, the worked example, the widest sentence there is
         QTest::addColumn<QString>("total");  // where the summary label is: design, legend row, below
         QTest::addColumn<QString>("disp");   // where 再表示 is: design, left (in its row), below
         // Where the summary label is with no sentence, the worked example and
         // the widest sentence; 再表示 does not depend on the sentence.
-        struct Row { const char* name; int screen; const char* disp; std::array<const char*, 3> total; };
+        struct Row { const char* name; int screen, height; const char* disp; std::array<const char*, 3> total; };
         const Row rows[] = {
-            {"3840", 3840, "design", {"design", "design", "legend"}},
-            {"1920", 1920, "design", {"design", "design", "legend"}},
-            {"1024 x 768", 1024, "design", {"design", "design", "legend"}},
-            {"1280 x 800 at 1.5", 853, "design", {"legend", "legend", "legend"}},
-            {"800 x 600", 800, "design", {"legend", "legend", "below"}},
-            {"640 x 480", 640, "design", {"legend", "below", "below"}},
-            {"1024 x 768 at 2", 512, "below", {"below", "below", "below"}},
-            {"96 x 96", 96, "below", {"below", "below", "below"}},
+            {"3840", 3840, 2160, "design", {"design", "design", "legend"}},
+            {"1920", 1920, 1080, "design", {"design", "design", "legend"}},
+            {"1024 x 768", 1024, 768, "design", {"design", "design", "legend"}},
+            {"1280 x 800 at 1.5", 853, 533, "design", {"legend", "legend", "legend"}},
+            {"800 x 600", 800, 600, "design", {"legend", "legend", "below"}},
+            {"640 x 480", 640, 480, "design", {"legend", "below", "below"}},
+            {"1024 x 768 at 2", 512, 384, "below", {"below", "below", "below"}},
+            {"96 x 96", 96, 96, "below", {"below", "below", "below"}},
         };
         const std::pair<const char*, const char*> inputs[] = {
             {"none", "no sentence"}, {"worked", "worked example"}, {"widest", "widest sentence"}};
         for (std::size_t i = 0; i < std::size(inputs); ++i)
             for (const Row& r : rows)
-                QTest::addRow("%s, %s", r.name, inputs[i].second) << r.screen << inputs[i].first << r.total[i] << r.disp;
+                QTest::addRow("%s, %s", r.name, inputs[i].second)
+                    << r.screen << r.height << inputs[i].first << r.total[i] << r.disp;
     }
     void readableOnEveryScreen() {
         QFETCH(int, screen);
+        QFETCH(int, height);
         QFETCH(QString, input);
         QFETCH(QString, total);
         QFETCH(QString, disp);
-        Start(2026y / December / 22, screen);
+        Start(2026y / December / 22, screen, height);
         if (input == "worked") {
             QVERIFY(EnterBirth("1990", "5", "12"));
             SetFields("2014", "3", "15");
@@ -675,6 +680,8 @@ private slots:
             for (QWidget* moved : {static_cast<QWidget*>(Total()), static_cast<QWidget*>(Cmddisp())})
                 if (c != moved) QVERIFY2(!c->geometry().intersects(moved->geometry()), qPrintable(c->objectName()));
         }
+        // Texts of ten characters are shown whole, wrapped where need be.
+        QVERIFY(!Total()->isShortened());
         // The whole sentence inside its label, character by character where
         // the label draws it, as a screen reader reads it.
         QAccessibleTextInterface* read = QAccessible::queryAccessibleInterface(Total())->textInterface();
@@ -687,7 +694,7 @@ private slots:
             QVERIFY2(c.width() > 0 && inside.contains(c), qPrintable(QStringLiteral("character %1 of %2").arg(i)
                                                                          .arg(Total()->text())));
         }
-        const QRect t = TwipsOf(Total()), d = TwipsOf(Cmddisp());
+        const QRect t = twipsOf(Total()), d = twipsOf(Cmddisp());
         const QString totalAt = t == QRect(5670, 3000, 6000, 375) ? "design" : t.y() == 3000 ? "legend" : "below";
         const QString dispAt = d == QRect(6670, 3600, 1095, 375) ? "design" : d.y() == 3600 ? "left" : "below";
         QCOMPARE(totalAt, total);
@@ -701,6 +708,111 @@ private slots:
         const int frame = w->frameGeometry().width() - w->geometry().width();
         QCOMPARE(w->frameGeometry().width(), std::max(screen - 96, 409 + frame));
         if (total != "below" && disp != "below") QCOMPARE(client->height(), 285);
+    }
+
+    void readableWithTheLongestTexts_data() {
+        QTest::addColumn<int>("height");  // 0: the height of the screen the test runs on
+        QTest::newRow("640 x 480") << 480;
+        QTest::newRow("640 wide, on the screen") << 0;
+    }
+    void readableWithTheLongestTexts() {
+        // On 640 x 480, texts of a thousand characters a field: the window
+        // stays within the screen's height, the sentence is shortened in the
+        // middle on screen, and its tooltip and what a screen reader reads
+        // are the whole sentence. (Zeros rather than blanks: blanks at the
+        // end of a line take no room.)
+        QFETCH(int, height);
+        Start(2026y / December / 22, 640, height);
+        const auto leadingZeros = [](const QString& number) { return QString(1000 - number.size(), u'0') + number; };
+        const auto trailingZeros = [](const QString& number) { return number + "." + QString(999 - number.size(), u'0'); };
+        QVERIFY(EnterBirth(leadingZeros("1900"), leadingZeros("1"), leadingZeros("1")));
+        SetFields(trailingZeros("32767"), trailingZeros("12"), trailingZeros("31"));
+        QCOMPARE(Field("cmbnen")->currentText().size(), 1000);
+        Cmddisp()->click();
+        QVERIFY(boxes.isEmpty());
+        const QString sentence = Total()->text();
+        QCOMPARE(sentence, leadingZeros("1900") + "年" + leadingZeros("1") + "月" + leadingZeros("1") +
+                               QStringLiteral("日に生まれて、32767年12月31日まで%1日になります。")
+                                   .arg(DaysBetween(1900y / January / 1, 32767y / December / 31)));
+        if (height > 0) {
+            QVERIFY(w->frameGeometry().height() <= height);
+        } else {
+            // Grown after it was centred, the window moved up to be seen whole.
+            QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        }
+        QVERIFY(Total()->isShortened());
+        QWidget* client = Child<QWidget>(w.get(), "client");
+        QVERIFY(client->rect().contains(Total()->geometry()));
+
+        // What a screen reader reads: the whole sentence, its first and last
+        // characters where they are drawn, in the label.
+        QCOMPARE(AccessibleText(Total(), QAccessible::Description), sentence);
+        QAccessibleTextInterface* read = QAccessible::queryAccessibleInterface(Total())->textInterface();
+        QCOMPARE(read->text(0, read->characterCount()), sentence);
+        const QRect inside(Total()->mapToGlobal(Total()->contentsRect().topLeft()), Total()->contentsRect().size());
+        for (int i : {0, int(sentence.size()) - 1}) QVERIFY2(inside.contains(read->characterRect(i)), qPrintable(QString::number(i)));
+        // A character left out is where the ellipsis is drawn, between them.
+        const QRect middle = read->characterRect(int(sentence.size()) / 2);
+        QVERIFY(inside.contains(middle) && middle.width() > 0);
+        QCOMPARE(read->offsetAtPoint(read->characterRect(int(sentence.size()) - 1).center()), int(sentence.size()) - 1);
+
+        // The tooltip shows the whole sentence.
+        const QPoint at = Total()->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, Total()->mapToGlobal(at));
+        QApplication::sendEvent(Total(), &help);
+        QCOMPARE(QToolTip::text(), sentence);
+        QToolTip::hideText();
+        QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+        w->grab().save(QDir(QStringLiteral(ARTEFACT_DIR)).filePath(QStringLiteral("window_640x%1_longest.png").arg(height)));
+    }
+
+    void legendLabelsHaveTheirCurvesColours() {
+        // Which curve is which, read off the drawn chart: a curve crosses the
+        // axis every half period, so the one whose crossings lie closest
+        // together is 身体 (23 days), then 感情 (28), then 知性 (33). Each
+        // legend label's text is of its curve's hue.
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        SetFields("2014", "3", "15");
+        Cmddisp()->click();
+        const QImage chart = Chart().convertToFormat(QImage::Format_RGB32);
+        const auto isCurve = [](QColor c) { return c.hsvSaturation() > 128; };
+        // The axis: the row with the most black.
+        int axis = 0, most = 0;
+        for (int y = 0; y < chart.height(); ++y) {
+            int black = 0;
+            for (int x = 0; x < chart.width(); ++x) black += chart.pixel(x, y) == qRgb(0, 0, 0);
+            if (black > most) most = black, axis = y;
+        }
+        // For each curve colour, where it meets the axis (a run of columns each).
+        std::map<QRgb, std::vector<int>> crossings;
+        std::map<QRgb, int> lastColumn;
+        for (int x = 0; x < chart.width(); ++x)
+            for (int y = axis - 1; y <= axis + 1; ++y) {
+                const QRgb c = chart.pixel(x, y);
+                if (!isCurve(QColor(c))) continue;
+                if (!lastColumn.count(c) || x - lastColumn[c] > 4) crossings[c].push_back(x);
+                lastColumn[c] = x;
+            }
+        QCOMPARE(crossings.size(), std::size_t{3});
+        std::vector<std::pair<double, QRgb>> bySpacing;
+        for (const auto& [colour, xs] : crossings) {
+            QVERIFY2(xs.size() >= 2, qPrintable(QColor(colour).name()));
+            // The closest two: where another curve crosses at the same
+            // place, it may hide one crossing.
+            int closest = chart.width();
+            for (std::size_t k = 1; k < xs.size(); ++k) closest = std::min(closest, xs[k] - xs[k - 1]);
+            bySpacing.push_back({double(closest), colour});
+        }
+        std::sort(bySpacing.begin(), bySpacing.end());
+        const char* const labels[] = {"lblcom1", "lblcom2", "lblcom3"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const QColor label = Child<QLabel>(w.get(), labels[i])->palette().color(QPalette::WindowText);
+            QVERIFY2(isCurve(label), labels[i]);
+            QCOMPARE(label.hsvHue(), QColor(bySpacing[i].second).hsvHue());
+        }
+        // The half periods drawn stand to each other as 23 : 28 : 33.
+        QVERIFY(std::abs(bySpacing[1].first / bySpacing[0].first - 28.0 / 23) < 0.1);
+        QVERIFY(std::abs(bySpacing[2].first / bySpacing[0].first - 33.0 / 23) < 0.1);
     }
 
     void redrawIsRepeatable() {

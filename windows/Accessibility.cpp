@@ -16,7 +16,7 @@
 namespace {
 
 // The menu or menu bar an action was added to.
-QWidget* MenuOf(QAction* action) {
+QWidget* menuOf(QAction* action) {
     for (QObject* o : action->associatedObjects()) {
         if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)) return static_cast<QWidget*>(o);
     }
@@ -35,40 +35,40 @@ public:
         return top ? top->windowHandle() : nullptr;
     }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_.data()); }
-    int childCount() const override { return Action()->menu() ? 1 : 0; }
+    int childCount() const override { return action()->menu() ? 1 : 0; }
     QAccessibleInterface* child(int index) const override {
-        return index == 0 && Action()->menu() ? QAccessible::queryAccessibleInterface(Action()->menu()) : nullptr;
+        return index == 0 && action()->menu() ? QAccessible::queryAccessibleInterface(action()->menu()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return child && Action()->menu() && child->object() == Action()->menu() ? 0 : -1;
+        return child && action()->menu() && child->object() == action()->menu() ? 0 : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         QAccessibleInterface* menu = child(0);
         return menu && menu->rect().contains(x, y) ? menu : nullptr;
     }
     QAccessible::Role role() const override {
-        return Action()->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+        return action()->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
     }
     QString text(QAccessible::Text t) const override {
         switch (t) {
             case QAccessible::Name:
-                return CaptionWithoutAccessKey(Action()->text());
+                return captionWithoutAccessKey(action()->text());
             case QAccessible::Accelerator:
-                if (!Action()->shortcut().isEmpty()) return Action()->shortcut().toString(QKeySequence::NativeText);
-                return QKeySequence::mnemonic(Action()->text()).toString(QKeySequence::NativeText);
+                if (!action()->shortcut().isEmpty()) return action()->shortcut().toString(QKeySequence::NativeText);
+                return QKeySequence::mnemonic(action()->text()).toString(QKeySequence::NativeText);
             default:
                 return {};
         }
     }
     QRect rect() const override {
         QRect r;
-        if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) r = bar->actionGeometry(Action());
-        else if (auto* menu = qobject_cast<QMenu*>(owner_.data())) r = menu->actionGeometry(Action());
+        if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) r = bar->actionGeometry(action());
+        else if (auto* menu = qobject_cast<QMenu*>(owner_.data())) r = menu->actionGeometry(action());
         return owner_ ? r.translated(owner_->mapToGlobal(QPoint(0, 0))) : r;
     }
     QAccessible::State state() const override {
         QAccessible::State s;
-        QAction* a = Action();
+        QAction* a = action();
         if (!owner_ || !owner_->testAttribute(Qt::WA_WState_Visible) || !a->isVisible()) s.invisible = true;
         if (auto* menu = qobject_cast<QMenu*>(owner_.data()); menu && menu->activeAction() == a) s.focused = true;
         if (auto* bar = qobject_cast<QMenuBar*>(owner_.data()); bar && bar->activeAction() == a) s.focused = true;
@@ -83,11 +83,11 @@ public:
     }
 
     QStringList actionNames() const override {
-        if (Action()->isSeparator()) return {};
-        return {Action()->menu() ? showMenuAction() : pressAction()};
+        if (action()->isSeparator()) return {};
+        return {action()->menu() ? showMenuAction() : pressAction()};
     }
     void doAction(const QString& name) override {
-        QAction* a = Action();
+        QAction* a = action();
         if (!a->isEnabled()) return;
         if (name == pressAction()) {
             a->trigger();
@@ -100,7 +100,7 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QAction* Action() const { return static_cast<QAction*>(object()); }
+    QAction* action() const { return static_cast<QAction*>(object()); }
 
     QPointer<QWidget> owner_;
 };
@@ -116,13 +116,13 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
     using QAccessibleWidget::text;
-    QString text(int start, int end) const override { return Label()->text().mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(Label()->text().size()); }
+    QString text(int start, int end) const override { return label()->text().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(label()->text().size()); }
     QRect characterRect(int offset) const override {
-        const QRect r = Label()->characterRectAt(offset);
-        return r.isNull() ? r : QRect(Label()->mapToGlobal(r.topLeft()), r.size());
+        const QRect r = label()->characterRectAt(offset);
+        return r.isNull() ? r : QRect(label()->mapToGlobal(r.topLeft()), r.size());
     }
-    int offsetAtPoint(const QPoint& point) const override { return Label()->characterAt(Label()->mapFromGlobal(point)); }
+    int offsetAtPoint(const QPoint& point) const override { return label()->characterAt(label()->mapFromGlobal(point)); }
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
@@ -138,32 +138,32 @@ public:
     }
 
 private:
-    SentenceLabel* Label() const { return static_cast<SentenceLabel*>(widget()); }
+    SentenceLabel* label() const { return static_cast<SentenceLabel*>(widget()); }
 };
 
-QAccessibleInterface* ProgramInterfaces(const QString& className, QObject* object) {
+QAccessibleInterface* programInterfaces(const QString& className, QObject* object) {
     if (className == QLatin1String("SentenceLabel")) return new Sentence(static_cast<SentenceLabel*>(object));
     if (className == QLatin1String("PictureBox")) {
         if (auto* w = qobject_cast<QWidget*>(object)) return new QAccessibleWidget(w, QAccessible::Chart);
     }
     if (className == QLatin1String("QAction")) {
         auto* action = qobject_cast<QAction*>(object);
-        if (QWidget* owner = action ? MenuOf(action) : nullptr) return new MenuItem(owner, action);
+        if (QWidget* owner = action ? menuOf(action) : nullptr) return new MenuItem(owner, action);
     }
     return nullptr;
 }
 
 }  // namespace
 
-void InstallAccessibleInterfaces() {
+void installAccessibleInterfaces() {
     static const bool installed = [] {
-        QAccessible::installFactory(ProgramInterfaces);
+        QAccessible::installFactory(programInterfaces);
         return true;
     }();
     (void)installed;
 }
 
-QString CaptionWithoutAccessKey(const QString& caption) {
+QString captionWithoutAccessKey(const QString& caption) {
     static const QRegularExpression japaneseKey(QStringLiteral("[(（]&[^&][)）]"));
     QString text = caption;
     text.remove(japaneseKey);
@@ -178,7 +178,7 @@ QString CaptionWithoutAccessKey(const QString& caption) {
     return name;
 }
 
-void SetDescription(QWidget* control, const QString& description) {
+void setDescription(QWidget* control, const QString& description) {
     if (control->accessibleDescription() == description) return;
     // The toolkit sends the DescriptionChanged event that screen readers
     // follow; an unchanged text sends none.

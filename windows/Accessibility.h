@@ -10,12 +10,12 @@ class QWidget;
 
 // Makes the interfaces above the ones the toolkit gives; once is enough, more
 // calls do nothing.
-void InstallAccessibleInterfaces();
+void installAccessibleInterfaces();
 
 // A menu caption as a screen reader names it: "(&S)" and a lone "&" dropped,
 // "&&" read as "&".
-QString CaptionWithoutAccessKey(const QString& caption);
+QString captionWithoutAccessKey(const QString& caption);
 
 // Sets a control's accessible description; screen readers are told when it
 // changes, and only then.
-void SetDescription(QWidget* control, const QString& description);
+void setDescription(QWidget* control, const QString& description);

@@ -4,12 +4,13 @@
 #include <QLineEdit>
 #include <QValidator>
 #include <algorithm>
+#include <limits>
 
 #include "startup/NumericText.h"
 
 namespace {
 
-// Keeps a field on one line: line breaks and tabs that a paste brings (a
+// Keeps a field on one line: tabs and line breaks that a paste brings (a
 // spreadsheet cell ends in one) are dropped, so that what the field shows is
 // the text that is checked.
 class OneLine : public QValidator {
@@ -21,7 +22,7 @@ public:
         kept.reserve(input.size());
         int keptPos = pos;
         for (qsizetype i = 0; i < input.size(); ++i) {
-            if (Breaks(input[i])) {
+            if (numtext::IsTabOrLineBreak(input[i].unicode())) {
                 if (i < pos) --keptPos;
             } else {
                 kept += input[i];
@@ -31,22 +32,7 @@ public:
         pos = keptPos;
         return Acceptable;
     }
-
-private:
-    static bool Breaks(QChar c) {
-        switch (c.unicode()) {
-            case u'\t': case u'\n': case u'\v': case u'\f': case u'\r':
-            case u'\u0085': case u'\u2028': case u'\u2029':
-                return true;
-            default:
-                return false;
-        }
-    }
 };
-
-// A date part needs a few characters; this many leave room for blanks and a
-// fraction, and keep every sentence built from them readable in the window.
-constexpr int kMaxLength = 10;
 
 }  // namespace
 
@@ -55,7 +41,9 @@ DateCombo::DateCombo(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     lineEdit()->setValidator(new OneLine(this));
-    lineEdit()->setMaxLength(kMaxLength);
+    // The text is checked whole, however long: a paste is not cut (Qt's
+    // default cuts at 32767 characters, before the tabs are dropped).
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     connect(lineEdit(), &QLineEdit::textEdited, this, &DateCombo::Change);
     connect(this, &QComboBox::activated, this, &DateCombo::Click);
 }

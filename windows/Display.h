@@ -1,17 +1,72 @@
-// Choosing the display the windows open on, before the toolkit starts.
+// Choosing the display the windows open on, before the toolkit starts, and
+// what the program says when there is none or it is lost.
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "startup/ExitCodes.h"
+
+// Runs the program in a UTF-8 locale: the user's own when it is one, else
+// C.UTF-8 (when the locale is C or POSIX, none is set, or the one set is not
+// installed). The toolkit and Xlib take their character set from it: the
+// window titles they give the window manager (WM_NAME) are then right.
+// Call before the application object exists.
+void useUtf8Locale();
+
+// What the windows are for: shown on a screen, or drawn for an output the
+// user asked for, which the offscreen platform serves (set in
+// QT_QPA_PLATFORM by the caller, or by the user).
+enum class DisplayUse { Screen, Output };
 
 // Picks the Qt platform for this run and sets it in the environment:
 // the X server named by DISPLAY when it answers (an X11 session, or XWayland
 // in a Wayland session), the Wayland compositor named by WAYLAND_DISPLAY
-// otherwise. A platform the user chose with QT_QPA_PLATFORM is kept.
+// otherwise. A platform the user chose with QT_QPA_PLATFORM is kept, unless
+// it can show no window to anyone: minimal, offscreen (unless `use` is
+// Output), vnc when it cannot listen on its port. An X server over the
+// network must complete a connection set-up within the time allowed (see
+// DisplayDeadline).
 // Returns the one-line message to give instead when no display can be
 // reached (or none is named).
-std::optional<std::string> ChooseDisplay();
+std::optional<std::string> chooseDisplay(DisplayUse use = DisplayUse::Screen);
+
+// After the toolkit has started: the line to give when it has no screen to
+// show the windows on (linuxfb without a frame buffer, for one).
+std::optional<std::string> checkScreens();
 
 // The line for a display the toolkit itself could not open after all (the
 // same as for one that does not answer).
-std::string DisplayFailedMessage();
+std::string displayFailedMessage();
+
+// The line for a display lost during the run.
+std::string displayLostMessage();
+
+// Ends the program with the no-display line and code when the display has
+// not been opened within the time allowed: a display whose socket accepts
+// but that never answers (a stuck server, a stuck compositor) would hold the
+// toolkit for ever. The time is PEMU_BIORHYTHM_DISPLAY_TIMEOUT seconds, 10
+// when it is not set (0: no limit). An X server over the network (or an ssh
+// forwarding) is held to that time by chooseDisplay() instead, for its
+// connection set-up alone, so that a slow but live link is not given up on
+// during the toolkit's many round trips. Made after chooseDisplay(), before
+// the application object.
+class DisplayDeadline {
+public:
+    DisplayDeadline();
+    ~DisplayDeadline();
+    DisplayDeadline(const DisplayDeadline&) = delete;
+    DisplayDeadline& operator=(const DisplayDeadline&) = delete;
+
+    // The display is open.
+    void met();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable metOrDue_;
+    bool met_ = false;
+    std::thread clock_;
+};

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "windows/Theme.h"
 #include "windows/WindowKit.h"
 #include "windows/WindowManager.h"
 
@@ -17,7 +18,7 @@ constexpr int kHeight = 4725;
 
 }  // namespace
 
-QString Form1::HelpText() {
+QString Form1::helpText() {
     static const char* const kLines[] = {
         "【バイオリズム】とは、",
         "人間の身体、感情、知性の規則的な周期のことです。",
@@ -52,21 +53,19 @@ QString Form1::HelpText() {
 Form1::Form1() : QDialog(nullptr) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("操作説明"));
-    SetDialogFrame(this);
+    setWindowIcon(programIcon(WindowIconOf::frmtavo));
+    setDialogFrame(this);
     setWindowModality(Qt::ApplicationModal);
 
-    auto* label = label_ = MakeControl<QLabel>(this, "Label1", {240, 240, 5055, 3615});
-    label->setText(HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    auto* label = label_ = makeControl<QLabel>(this, "Label1", {240, 240, 5055, 3615});
+    label->setText(helpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     label->setAlignment(Qt::AlignLeft);
-    label->setAutoFillBackground(true);
-    QPalette white = label->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    label->setPalette(white);
+    keepReadableOnWhite(label);
     // Screen readers get the text as the description of a label named for it.
     label->setAccessibleName(QStringLiteral("操作説明"));
     label->setAccessibleDescription(label->text());
 
-    auto* close = close_ = MakeControl<QPushButton>(this, "Command1", {1920, 4080, 1455, 495}, QStringLiteral("閉じる"));
+    auto* close = close_ = makeControl<QPushButton>(this, "Command1", {1920, 4080, 1455, 495}, QStringLiteral("閉じる"));
     close->setAccessibleName(QStringLiteral("閉じる"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     close->setFocus();
@@ -76,20 +75,20 @@ Form1::Form1() : QDialog(nullptr) {
     const QSize text = label->sizeHint();
     const QSize designed = label->size();
     const QSize grow(std::max(0, text.width() - designed.width()), std::max(0, text.height() - designed.height()));
-    const QSize size = QSize(Px(kWidth), Px(kHeight)) + grow;
+    const QSize size = QSize(px(kWidth), px(kHeight)) + grow;
     setMinimumSize(size);
     resize(size);
-    CentreWithFrame(this);
+    (new FrameWatch(this))->centreWithFrame();
 }
 
 void Form1::resizeEvent(QResizeEvent* e) {
     // The text keeps its top left corner and takes what the window gains;
     // the button keeps its distance from the bottom and from the centre.
     QDialog::resizeEvent(e);
-    const QSize extra = size() - QSize(Px(kWidth), Px(kHeight));
+    const QSize extra = size() - QSize(px(kWidth), px(kHeight));
     const auto designed = [](const QWidget* w) {
-        const QRect t = TwipsOf(w);
-        return TwipRect(t.x(), t.y(), t.width(), t.height());
+        const QRect t = twipsOf(w);
+        return twipRect(t.x(), t.y(), t.width(), t.height());
     };
     label_->setGeometry(designed(label_).adjusted(0, 0, extra.width(), extra.height()));
     close_->setGeometry(designed(close_).translated(extra.width() / 2, extra.height()));

@@ -9,7 +9,7 @@ public:
     Form1();
 
     // The help text, lines joined with "\r\n".
-    static QString HelpText();
+    static QString helpText();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

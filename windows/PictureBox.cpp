@@ -11,12 +11,12 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::SetOuterSize(QSize size) {
+void PictureBox::setOuterSize(QSize size) {
     resize(size);
-    FitImage();
+    fitImage();
 }
 
-void PictureBox::FitImage() {
+void PictureBox::fitImage() {
     const QSize interior = contentsRect().size();
     const qreal dpr = devicePixelRatioF();
     if (surface_.Image().deviceIndependentSize().toSize() != interior || surface_.Image().devicePixelRatio() != dpr)

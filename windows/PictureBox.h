@@ -13,10 +13,10 @@ public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     // The surface the chart draws on; call update() after drawing.
-    ImageSurface& Surface() { return surface_; }
+    ImageSurface& surface() { return surface_; }
 
     // Sets the outer size in pixels; the kept image takes the interior.
-    void SetOuterSize(QSize size);
+    void setOuterSize(QSize size);
 
     // What the tooltip says with the pointer at a point of the interior
     // (logical pixels from its top left), and the part of the interior over
@@ -26,14 +26,14 @@ public:
         QRect area;
     };
     using TipSource = std::function<Tip(QPoint)>;
-    void SetTipSource(TipSource source) { tipSource_ = std::move(source); }
+    void setTipSource(TipSource source) { tipSource_ = std::move(source); }
 
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void FitImage();
+    void fitImage();
 
     ImageSurface surface_;
     TipSource tipSource_;

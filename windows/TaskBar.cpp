@@ -5,7 +5,7 @@
 #ifdef BIORHYTHM_HAVE_XCB
 #include "windows/X11.h"
 
-void KeepOutOfTaskBar(QWidget* window) {
+void keepOutOfTaskBar(QWidget* window) {
     const X11Session* x11 = X11();
     if (!x11) return;
     xcb_connection_t* c = x11->connection;
@@ -21,6 +21,6 @@ void KeepOutOfTaskBar(QWidget* window) {
 
 #else
 
-void KeepOutOfTaskBar(QWidget*) {}
+void keepOutOfTaskBar(QWidget*) {}
 
 #endif

@@ -6,4 +6,4 @@ class QWidget;
 // Asks the window manager not to list the window in the task bar (and the
 // pager); called before the window is first shown. Does nothing on platforms
 // without such a hint.
-void KeepOutOfTaskBar(QWidget* window);
+void keepOutOfTaskBar(QWidget* window);

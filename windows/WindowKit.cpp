@@ -14,51 +14,54 @@
 #include <cmath>
 #include <optional>
 
-QStringList QtTexts(const std::vector<std::string>& texts) {
+#include "windows/WindowManager.h"
+
+QStringList qtTexts(const std::vector<std::string>& texts) {
     QStringList out;
     out.reserve(static_cast<qsizetype>(texts.size()));
     for (const auto& text : texts) out.append(QString::fromStdString(text));
     return out;
 }
 
-int Px(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel)); }
+int px(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel)); }
 
-QRect TwipRect(int left, int top, int width, int height) {
-    const int l = Px(left), t = Px(top);
-    return QRect(l, t, Px(left + width) - l, Px(top + height) - t);
+QRect twipRect(int left, int top, int width, int height) {
+    const int l = px(left), t = px(top);
+    return QRect(l, t, px(left + width) - l, px(top + height) - t);
 }
 
-void PlaceInTwips(QWidget* control, const QRect& twips) {
+void placeInTwips(QWidget* control, const QRect& twips) {
     control->setProperty("twips", twips);
-    control->setGeometry(TwipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    control->setGeometry(twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
 
-QRect TwipsOf(const QWidget* control) { return control->property("twips").toRect(); }
+QRect twipsOf(const QWidget* control) { return control->property("twips").toRect(); }
 
-void SetTextColour(QWidget* control, const QColor& colour) {
+void setTextColour(QWidget* control, const QColor& colour) {
     QPalette p = control->palette();
     p.setColor(QPalette::WindowText, colour);
     control->setPalette(p);
 }
 
-void SetDialogFrame(QWidget* window) {
+void setDialogFrame(QWidget* window) {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint);
 }
 
-void NameFieldByLabel(QLabel* label, QComboBox* field) {
+void nameFieldByLabel(QLabel* label, QComboBox* field) {
     const QString name = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
     label->setBuddy(field);
     field->setAccessibleName(name);
     field->lineEdit()->setAccessibleName(name);
 }
 
-void ShowErrorBox(QWidget* parent, const QString& message, const QString& title) {
+void showErrorBox(QWidget* parent, const QString& message, const QString& title) {
     QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
+    new FrameWatch(&box);  // closed as OK closes it when destroyed from outside
     box.exec();
 }
 
-void CentreOnScreen(QWidget* window, const QMargins& frame) {
+void centreOnScreen(QWidget* window, const QMargins& frame) {
     const QScreen* screen = window->screen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
@@ -80,7 +83,7 @@ void CentreOnScreen(QWidget* window, const QMargins& frame) {
 
 namespace {
 
-QIcon IconOf(const char* const* small, const char* const* large) {
+QIcon iconOf(const char* const* small, const char* const* large) {
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(QImage(small)));
     icon.addPixmap(QPixmap::fromImage(QImage(large)));
@@ -89,18 +92,18 @@ QIcon IconOf(const char* const* small, const char* const* large) {
 
 // Made at the first use; let go before the application object goes, while
 // the toolkit can still release pixmaps.
-std::optional<std::array<QIcon, 2>>& Icons() {
+std::optional<std::array<QIcon, 2>>& iconCache() {
     static std::optional<std::array<QIcon, 2>> icons;
     return icons;
 }
 
 }  // namespace
 
-QIcon WindowIcon(WindowIconOf window) {
-    auto& icons = Icons();
+QIcon programIcon(WindowIconOf window) {
+    auto& icons = iconCache();
     if (!icons) {
-        icons.emplace(std::array<QIcon, 2>{IconOf(frmtavo16, frmtavo32), IconOf(frmtavoin16, frmtavoin32)});
-        qAddPostRoutine([] { Icons().reset(); });
+        icons.emplace(std::array<QIcon, 2>{iconOf(frmtavo16, frmtavo32), iconOf(frmtavoin16, frmtavoin32)});
+        qAddPostRoutine([] { iconCache().reset(); });
     }
     return (*icons)[static_cast<std::size_t>(window)];
 }

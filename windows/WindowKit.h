@@ -22,36 +22,36 @@ class QIcon;
 class QLabel;
 
 // Texts of the core as Qt's (a date field's list items, in one list).
-QStringList QtTexts(const std::vector<std::string>& texts);
+QStringList qtTexts(const std::vector<std::string>& texts);
 
 // Pixels for a twip length.
-int Px(int twips);
+int px(int twips);
 
 // A control's rectangle from its twip position and size. Edges are rounded
 // separately, so that controls that meet in twips meet in pixels.
-QRect TwipRect(int left, int top, int width, int height);
+QRect twipRect(int left, int top, int width, int height);
 
 // Places a control at a twip rectangle of its window's client area and
-// remembers the twips (read back by TwipsOf).
-void PlaceInTwips(QWidget* control, const QRect& twips);
-QRect TwipsOf(const QWidget* control);
+// remembers the twips (read back by twipsOf).
+void placeInTwips(QWidget* control, const QRect& twips);
+QRect twipsOf(const QWidget* control);
 
 // A control of type W made with `args` (then the parent), named for the
 // object tree and placed at a twip rectangle.
 template <class W, class... Args>
-W* MakeControl(QWidget* parent, const char* name, const QRect& twips, Args&&... args) {
+W* makeControl(QWidget* parent, const char* name, const QRect& twips, Args&&... args) {
     auto* control = new W(std::forward<Args>(args)..., parent);
     control->setObjectName(QString::fromLatin1(name));
-    PlaceInTwips(control, twips);
+    placeInTwips(control, twips);
     return control;
 }
 
 // A label (of type L) made with its text: aligned across as given and at
 // the top, as labels are drawn, in a font; labels take no keyboard focus.
 template <class L = QLabel>
-L* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips, Qt::Alignment across,
+L* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips, Qt::Alignment across,
              const QFont& font) {
-    auto* label = MakeControl<L>(parent, name, twips, text);
+    auto* label = makeControl<L>(parent, name, twips, text);
     label->setAlignment(across);
     label->setFont(font);
     label->setFocusPolicy(Qt::NoFocus);
@@ -59,27 +59,27 @@ L* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect
 }
 
 // Sets the colour a control's text is drawn in.
-void SetTextColour(QWidget* control, const QColor& colour);
+void setTextColour(QWidget* control, const QColor& colour);
 
 // The frame all three windows have: a title bar with a close box and no
 // minimise or maximise button.
-void SetDialogFrame(QWidget* window);
+void setDialogFrame(QWidget* window);
 
 // Labels a field by a label for screen readers and names the field (and its
 // text box, which Qt on Linux reports the field's text through) as the label
 // is named.
-void NameFieldByLabel(QLabel* label, QComboBox* field);
+void nameFieldByLabel(QLabel* label, QComboBox* field);
 
 // Shows a modal error box: error icon, one OK button, the message and title.
-void ShowErrorBox(QWidget* parent, const QString& message, const QString& title);
+void showErrorBox(QWidget* parent, const QString& message, const QString& title);
 
 // Moves a top-level window so that it is centred on its screen with a frame
 // of `frame` round it.
-void CentreOnScreen(QWidget* window, const QMargins& frame);
+void centreOnScreen(QWidget* window, const QMargins& frame);
 
 // The windows that have an icon of their own.
 enum class WindowIconOf { frmtavo, frmtavoin };
 
 // A window's icon from its 16 x 16 and 32 x 32 images, made once for the run
 // so that every opening of a window shows the same pixmaps.
-QIcon WindowIcon(WindowIconOf window);
+QIcon programIcon(WindowIconOf window);

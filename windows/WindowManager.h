@@ -2,17 +2,37 @@
 // shown, and windows that other programs destroy.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QMargins>
+#include <QObject>
 #include <functional>
 
 class QWidget;
 
-// Centres the window on its screen, frame included, now and again whenever
-// the window manager frames it anew; `fit` runs first with the frame's
-// margins (all 0 before there is a frame).
-void CentreWithFrame(QWidget* window, std::function<void(const QMargins& frame)> fit = {});
+// Made for one window, as its child, and watching that window only:
+// - once centred, the window is centred on its screen with its frame, now
+//   and again whenever the window manager frames it anew;
+// - when another program destroys its native window (on X11) while it is
+//   shown, the window is closed as its close box would close it, so that a
+//   modal loop waiting for it ends.
+class FrameWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit FrameWatch(QWidget* window);
 
-// From now on a window whose native window is destroyed by another program
-// (on X11) is closed as its close box would close it, so that a modal loop
-// waiting for it ends. Call once, after the application object exists.
-void WatchNativeWindows();
+    // Centres the window; `fit` runs first, then and at every new frame,
+    // with the frame's margins (all 0 before there is a frame).
+    void centreWithFrame(std::function<void(const QMargins& frame)> fit = {});
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+private:
+    void place();
+    // Runs once the toolkit has taken in the event that may have changed the
+    // window's frame.
+    void placeAgainLater();
+
+    QWidget* window_;
+    bool centred_ = false;
+    std::function<void(const QMargins&)> fit_;
+    QMargins frame_;
+};

@@ -1,7 +1,8 @@
 #include "windows/X11.h"
 
-#ifdef BIORHYTHM_HAVE_XCB
 #include <QGuiApplication>
+
+#ifdef BIORHYTHM_HAVE_XCB
 
 #include <array>
 #include <cstdlib>
@@ -10,7 +11,8 @@
 namespace {
 
 constexpr std::array<const char*, kX11AtomCount> kAtomNames = {
-    "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_FRAME_EXTENTS"};
+    "_NET_WM_STATE",       "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_HIDDEN",
+    "_NET_FRAME_EXTENTS", "WM_STATE"};
 
 // Every request is sent before any reply is read.
 X11Session Open(xcb_connection_t* c) {
@@ -36,3 +38,14 @@ const X11Session* X11() {
     return &session;
 }
 #endif
+
+bool x11ConnectionBroken() {
+#ifdef BIORHYTHM_HAVE_XCB
+    // Not X11(): that would ask the server for the atoms on a first call.
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && x11->connection() && xcb_connection_has_error(x11->connection()) != 0;
+#else
+    return false;
+#endif
+}

@@ -18,23 +18,62 @@
 #include "windows/rules/Checks.h"
 #include "windows/rules/Load.h"
 #include "windows/Accessibility.h"
+#include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
+#include "windows/DateFields.h"
 #include "windows/Form1.h"
+#include "windows/KeepOnScreen.h"
 #include "windows/PictureBox.h"
 #include "windows/SentenceLabel.h"
 #include "windows/TaskBar.h"
+#include "windows/Theme.h"
 #include "windows/WindowKit.h"
 #include "windows/WindowManager.h"
 #include "windows/frmtavoin.h"
 
 namespace {
 
+// The window as designed, in twips: its client area's height and where each
+// control is made. The load then widens the chart and moves the legend's
+// second and third labels, the summary label and 再表示 (Loaded below).
 constexpr int kClientHeightTwips = 4275;
+namespace design {
+constexpr QRect pictavo{120, 240, 1335, kChartHeightTwips};
+constexpr QRect Label1{240, 3600, 975, 255};
+constexpr QRect lblcom1{240, 3000, 1800, 375};
+constexpr QRect lblcom2{2760, 3000, 1800, 375};
+constexpr QRect lblcom3{5280, 3000, 1800, 375};
+constexpr QRect lbltotal{1800, 2040, 6000, 375};
+constexpr QRect cmddisp{4200, 1080, 1095, 375};
+constexpr DateFieldsLayout dateFields{{{
+    {"cmbnen", "lblnen", "年：", {1680, 3600, 975, 300}, {1200, 3600, 495, 255}},
+    {"cmbtuki", "lbltuki", "月：", {3360, 3600, 975, 300}, {2880, 3600, 495, 255}},
+    {"cmbhi", "lblhi", "日：", {5040, 3600, 975, 300}, {4560, 3600, 495, 255}},
+}}, Qt::AlignRight, 11.25};
+constexpr QRect dateRow = dateFields.parts[0].fieldTwips;
+constexpr QRect lastField = dateFields.parts[2].fieldTwips;
+}  // namespace design
+
+constexpr QRect movedTo(QRect r, int left, int top) { return QRect(left, top, r.width(), r.height()); }
+constexpr int rightOf(QRect r) { return r.x() + r.width(); }
+
+// Where the load moves controls: the legend in one row, 10 twips apart; the
+// summary beside it, 再表示 1000 twips along from the summary, level with
+// the date fields.
+namespace loaded {
+constexpr QRect lblcom2 = movedTo(design::lblcom2, rightOf(design::lblcom1) + 10, design::lblcom2.y());
+constexpr QRect lblcom3 = movedTo(design::lblcom3, rightOf(lblcom2) + 10, design::lblcom3.y());
+constexpr QRect lbltotal = movedTo(design::lbltotal, rightOf(lblcom3) + 10, design::lblcom1.y());
+constexpr QRect cmddisp = movedTo(design::cmddisp, lbltotal.x() + 1000, design::dateRow.y());
+}  // namespace loaded
+
 // Room kept between the controls and the window's right edge, and between
 // controls that share a row when the window is too narrow for the design.
 constexpr int kMarginTwips = 120;
 // What a grown summary label keeps clear of the row below it.
 constexpr int kRowGapTwips = 60;
+// The narrowest inside the window may have: its row of date fields.
+constexpr int kMinimumClientWidthTwips = rightOf(design::lastField) + kMarginTwips;
 
 }  // namespace
 
@@ -42,19 +81,24 @@ frmtavo::frmtavo(Module1& m)
     : frmtavo(m, QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel
                                                   : 1024 * kTwipsPerPixel) {}
 
-frmtavo::frmtavo(Module1& m, int screenWidthTwips) : QMainWindow(nullptr), m_(m) {
+frmtavo::frmtavo(Module1& m, int screenWidthTwips, int screenHeightTwips)
+    : QMainWindow(nullptr), m_(m), screenHeightTwips_(screenHeightTwips) {
     setObjectName(QStringLiteral("frmtavo"));
     setWindowTitle(QStringLiteral("pemuのバイオリズム(Ver1.00)"));
-    setWindowIcon(WindowIcon(WindowIconOf::frmtavo));
-    InstallAccessibleInterfaces();
+    setWindowIcon(programIcon(WindowIconOf::frmtavo));
+    installAccessibleInterfaces();
     // A fixed dialog-style frame with a close box and no minimise/maximise.
-    SetDialogFrame(this);
-    MakeControls();
-    NameControls();
-    WireControls();
-    BuildMenu();
+    setDialogFrame(this);
+    frameWatch_ = new FrameWatch(this);
+    makeControls();
+    nameControls();
+    wireControls();
+    buildMenu();
     // Set before the window is first mapped, where the window manager reads it.
-    KeepOutOfTaskBar(this);
+    keepOutOfTaskBar(this);
+    // With no minimise button and no task-bar entry, a window manager that
+    // minimises the window anyway would leave no way back to it.
+    new KeepOnScreen(this);
     Form_Load(screenWidthTwips);
 }
 
@@ -63,77 +107,61 @@ frmtavo::~frmtavo() {
     m_.tavo.reset();
 }
 
-void frmtavo::MakeControls() {
+void frmtavo::makeControls() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
     setCentralWidget(client_);
     const QFont bold = MakeFont(ProgramFont::PGothic, 11.25, true);
 
-    pictavo_ = MakeControl<PictureBox>(client_, "pictavo", {120, 240, 1335, 2535});
-    pictavo_->SetOuterSize(pictavo_->size());
+    pictavo_ = makeControl<PictureBox>(client_, "pictavo", design::pictavo);
+    pictavo_->setOuterSize(pictavo_->size());
 
-    Label1_ = MakeLabel(client_, "Label1", QStringLiteral("現在日："), {240, 3600, 975, 255}, Qt::AlignLeft, bold);
-    lblnen_ = MakeLabel(client_, "lblnen", QStringLiteral("年："), {1200, 3600, 495, 255}, Qt::AlignRight, bold);
-    lbltuki_ = MakeLabel(client_, "lbltuki", QStringLiteral("月："), {2880, 3600, 495, 255}, Qt::AlignRight, bold);
-    lblhi_ = MakeLabel(client_, "lblhi", QStringLiteral("日："), {4560, 3600, 495, 255}, Qt::AlignRight, bold);
+    Label1_ = makeLabel(client_, "Label1", QStringLiteral("現在日："), design::Label1, Qt::AlignLeft, bold);
+    dateFields_ = std::make_unique<DateFields>(client_, design::dateFields);
 
-    lblcom1_ = MakeLabel(client_, "lblcom1", QStringLiteral("----- : 身体"), {240, 3000, 1800, 375}, Qt::AlignHCenter, bold);
-    lblcom2_ = MakeLabel(client_, "lblcom2", QStringLiteral("----- : 感情"), {2760, 3000, 1800, 375}, Qt::AlignHCenter, bold);
-    lblcom3_ = MakeLabel(client_, "lblcom3", QStringLiteral("----- : 知性"), {5280, 3000, 1800, 375}, Qt::AlignHCenter, bold);
-    SetTextColour(lblcom1_, QColor(0, 0, 255));
-    SetTextColour(lblcom2_, QColor(255, 0, 0));
-    SetTextColour(lblcom3_, QColor(0, 128, 0));
-    lbltotal_ = MakeLabel<SentenceLabel>(client_, "lbltotal", QString(), {1800, 2040, 6000, 375}, Qt::AlignHCenter,
-                                         font());
+    lblcom1_ = makeLabel(client_, "lblcom1", QStringLiteral("----- : 身体"), design::lblcom1, Qt::AlignHCenter, bold);
+    lblcom2_ = makeLabel(client_, "lblcom2", QStringLiteral("----- : 感情"), design::lblcom2, Qt::AlignHCenter, bold);
+    lblcom3_ = makeLabel(client_, "lblcom3", QStringLiteral("----- : 知性"), design::lblcom3, Qt::AlignHCenter, bold);
+    keepLegendReadable({lblcom1_, lblcom2_, lblcom3_}, {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0)});
+    lbltotal_ = makeLabel<SentenceLabel>(client_, "lbltotal", QString(), design::lbltotal, Qt::AlignHCenter,
+                                         sentenceFont(font()));
     for (QLabel* l : std::initializer_list<QLabel*>{lblcom1_, lblcom2_, lblcom3_, lbltotal_}) {
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setLineWidth(1);
     }
 
-    cmbnen_ = MakeControl<DateCombo>(client_, "cmbnen", {1680, 3600, 975, 300});
-    cmbtuki_ = MakeControl<DateCombo>(client_, "cmbtuki", {3360, 3600, 975, 300});
-    cmbhi_ = MakeControl<DateCombo>(client_, "cmbhi", {5040, 3600, 975, 300});
-    dateFields_ = {cmbnen_, cmbtuki_, cmbhi_};
-
-    cmddisp_ = MakeControl<QPushButton>(client_, "cmddisp", {4200, 1080, 1095, 375}, QStringLiteral("再表示"));
+    cmddisp_ = makeControl<QPushButton>(client_, "cmddisp", design::cmddisp, QStringLiteral("再表示"));
     cmddisp_->setDefault(true);
 
-    setTabOrder(pictavo_, cmbnen_);
-    setTabOrder(cmbnen_, cmbtuki_);
-    setTabOrder(cmbtuki_, cmbhi_);
-    setTabOrder(cmbhi_, cmddisp_);
+    dateFields_->chainTabOrder(pictavo_, cmddisp_);
 }
 
-void frmtavo::NameControls() {
+void frmtavo::nameControls() {
     // For screen readers: names without the colons and dashes shown, the
-    // date fields labelled by their labels, the chart described in words.
+    // chart described in words (the date fields are named by their labels).
     const std::pair<QWidget*, const char*> names[] = {
-        {pictavo_, "バイオリズムグラフ"}, {Label1_, "現在日"},   {lblnen_, "年"},
-        {lbltuki_, "月"},                  {lblhi_, "日"},         {lblcom1_, "身体：青い線"},
+        {pictavo_, "バイオリズムグラフ"}, {Label1_, "現在日"},         {lblcom1_, "身体：青い線"},
         {lblcom2_, "感情：赤い線"},        {lblcom3_, "知性：緑の線"}, {lbltotal_, "日数"},
         {cmddisp_, "再表示"}};
     for (auto [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
-    NameFieldByLabel(lblnen_, cmbnen_);
-    NameFieldByLabel(lbltuki_, cmbtuki_);
-    NameFieldByLabel(lblhi_, cmbhi_);
-    DescribeChart();
-    pictavo_->SetTipSource([this](QPoint at) { return DayTip(at); });
+    describeChart();
+    pictavo_->setTipSource([this](QPoint at) { return dayTip(at); });
 }
 
-void frmtavo::WireControls() {
-    for (const DatePart part : {DatePart::nen, DatePart::tuki, DatePart::hi}) {
-        DateCombo* field = dateFields_[static_cast<std::size_t>(part)];
-        connect(field, &DateCombo::Change, this, &frmtavo::DateField_Change);
-        connect(field, &DateCombo::Click, this, [this, part] { DateField_Click(part); });
+void frmtavo::wireControls() {
+    for (const DatePart part : DateFields::kParts) {
+        DateCombo* field = (*dateFields_)[part];
+        connect(field, &DateCombo::Change, this, &frmtavo::dateFieldChanged);
+        connect(field, &DateCombo::Click, this, [this, part] { dateFieldPicked(part); });
     }
     connect(cmddisp_, &QPushButton::clicked, this, &frmtavo::cmddisp_Click);
 }
 
-void frmtavo::BuildMenu() {
+void frmtavo::buildMenu() {
     menuBar()->setAccessibleName(QStringLiteral("メニュー"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnu_file"));
-    file->setAccessibleName(CaptionWithoutAccessKey(file->title()));
+    file->setAccessibleName(captionWithoutAccessKey(file->title()));
     mnu_sei_ = file->addAction(QStringLiteral("生年月日の入力(&S)"), this, &frmtavo::mnu_sei_Click);
     mnu_sei_->setObjectName(QStringLiteral("mnu_sei"));
     mnu_setu_ = file->addAction(QStringLiteral("操作説明(&T)"), this, &frmtavo::mnu_setu_Click);
@@ -143,6 +171,7 @@ void frmtavo::BuildMenu() {
     mnu_end_->setObjectName(QStringLiteral("mnu_end"));
     mnu_end_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     mnu_end_->setShortcutContext(Qt::WindowShortcut);
+    chartActions_ = new ChartActions(this, m_, [this] { return pictavo_->size(); }, file, mnu_end_, mnu_setu_);
     // F10 opens the menu, as on other desktops.
     auto* menuKey = new QAction(this);
     menuKey->setObjectName(QStringLiteral("menuKey"));
@@ -157,88 +186,65 @@ void frmtavo::BuildMenu() {
 
 void frmtavo::Form_Load(int screenWidthTwips) {
     const LoadedWidths widths =
-        LoadMainWindow(m_, screenWidthTwips, pictavo_->Surface().ScaleHeight(), MinimumClientWidth());
+        LoadMainWindow(m_, screenWidthTwips, pictavo_->surface().ScaleHeight(), kMinimumClientWidthTwips);
     outerWidthTwips_ = widths.outer;
-    QRect pic = TwipsOf(pictavo_);
+    QRect pic = design::pictavo;
     pic.setWidth(widths.chart);
-    PlaceInTwips(pictavo_, pic);
-    pictavo_->SetOuterSize(pictavo_->size());
+    placeInTwips(pictavo_, pic);
+    pictavo_->setOuterSize(pictavo_->size());
+    placeInTwips(lblcom2_, loaded::lblcom2);
+    placeInTwips(lblcom3_, loaded::lblcom3);
+    placeInTwips(lbltotal_, loaded::lbltotal);
+    placeInTwips(cmddisp_, loaded::cmddisp);
 
-    // The legend in one row, 10 twips apart; the summary beside it, the
-    // button 1000 twips along from the summary, level with the date fields.
-    auto moveLeft = [](QWidget* w, int left, std::optional<int> top = std::nullopt) {
-        QRect r = TwipsOf(w);
-        r.moveLeft(left);
-        if (top) r.moveTop(*top);
-        PlaceInTwips(w, r);
-    };
-    const QRect com1 = TwipsOf(lblcom1_);
-    moveLeft(lblcom2_, com1.x() + com1.width() + 10);
-    const QRect com2 = TwipsOf(lblcom2_);
-    moveLeft(lblcom3_, com2.x() + com2.width() + 10);
-    const QRect com3 = TwipsOf(lblcom3_);
-    moveLeft(lbltotal_, com3.x() + com3.width() + 10, com1.y());
-    moveLeft(cmddisp_, TwipsOf(lbltotal_).x() + 1000, TwipsOf(cmbnen_).y());
-    designTotal_ = TwipsOf(lbltotal_);
-    designDisp_ = TwipsOf(cmddisp_);
-
-    const DateLists lists = MainWindowLists(m_);
-    cmbnen_->addItems(QtTexts(lists.nen));
-    cmbtuki_->addItems(QtTexts(lists.tuki));
-    cmbhi_->addItems(QtTexts(lists.hi));
-    ShowToday();
-    for (QWidget* w : std::initializer_list<QWidget*>{cmddisp_, cmbnen_, cmbtuki_, cmbhi_}) w->setEnabled(false);
+    dateFields_->fill(MainWindowLists(m_));
+    showToday();
+    dateFields_->setEnabled(false);
+    cmddisp_->setEnabled(false);
 
     // The client area; the frame is taken off the outer width once shown.
-    client_->setFixedSize(Px(outerWidthTwips_), Px(kClientHeightTwips));
+    client_->setFixedSize(px(outerWidthTwips_), px(kClientHeightTwips));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    FitToWindow();
+    fitToWindow();
     pictavo_->setFocus();
 }
 
-void frmtavo::ShowToday() {
-    const DateTexts today = TodayTexts(m_);
-    for (std::size_t i = 0; i < dateFields_.size(); ++i) dateFields_[i]->putText(QString::fromStdString(today[i]));
-}
+bool frmtavo::showToday() { return dateFields_->putTexts(TodayTexts(m_)); }
 
-int frmtavo::MinimumClientWidth() const {
-    const QRect last = TwipsOf(cmbhi_);
-    return last.x() + last.width() + kMarginTwips;
-}
-
-void frmtavo::FitToWindow() {
+void frmtavo::fitToWindow() {
     const int right = client_->width() * kTwipsPerPixel - kMarginTwips;
-    const QRect dateRow = TwipsOf(cmbnen_);
-    const int rowPitch = dateRow.y() - designTotal_.y();
-    const QRect lastField = TwipsOf(cmbhi_);
-    const int fieldsEnd = lastField.x() + lastField.width();
-    const int rowBelow = dateRow.y() + rowPitch;
+    const int rowPitch = design::dateRow.y() - loaded::lbltotal.y();
+    const int fieldsEnd = rightOf(design::lastField);
+    const int rowBelow = design::dateRow.y() + rowPitch;
+    const int designBottom = std::max(design::dateRow.y() + design::dateRow.height(), loaded::cmddisp.y() + loaded::cmddisp.height());
 
     // 再表示 where the load put it; else further left in its row; else in a
     // row of its own under the date fields, at the right.
-    QRect disp = designDisp_;
-    if (disp.x() + disp.width() > right) disp.moveLeft(right - disp.width());
+    QRect disp = loaded::cmddisp;
+    if (rightOf(disp) > right) disp.moveLeft(right - disp.width());
     const bool dispBelow = disp.x() < fieldsEnd + kMarginTwips;
     if (dispBelow) disp.moveTopLeft({std::max(right, fieldsEnd) - disp.width(), rowBelow});
 
-    // The summary label: its design place and width while the sentence fits
-    // there; else as wide as the sentence needs, up to the window's edge;
-    // else wrapped onto two lines in its row; else a row of its own under
-    // the date fields, wrapped as needed. Its text is never wider than it.
+    // The summary label: its place from the load and its width while the
+    // sentence fits there; else as wide as the sentence needs, up to the
+    // window's edge; else wrapped onto two lines in its row; else a row of
+    // its own under the date fields, wrapped as needed. Its text is never
+    // wider than it. A row of its own grows the window no further than the
+    // screen's height (once the window fits the screen at all); what does
+    // not fit then is shortened on screen (see SentenceLabel).
     const int oneLine = lbltotal_->oneLineWidth() * kTwipsPerPixel;
     const auto heightAt = [&](int width) {
-        return std::max(designTotal_.height(), lbltotal_->heightForWidth(Px(width)) * kTwipsPerPixel);
+        return std::max(loaded::lbltotal.height(), lbltotal_->heightForWidth(px(width)) * kTwipsPerPixel);
     };
-    QRect total = designTotal_;
+    QRect total = loaded::lbltotal;
     const int room = right - total.x();
-    const int minimum = TwipsOf(lblcom1_).width();
-    bool totalBelow = room < minimum;
+    bool totalBelow = room < design::lblcom1.width();
     if (!totalBelow) {
         if (oneLine <= std::min(total.width(), room)) {
             total.setWidth(std::min(total.width(), room));
         } else if (oneLine <= room) {
             total.setWidth(oneLine);
-        } else if (total.y() + heightAt(room) <= dateRow.y() - kRowGapTwips) {
+        } else if (total.y() + heightAt(room) <= design::dateRow.y() - kRowGapTwips) {
             total.setWidth(room);
             total.setHeight(heightAt(room));
         } else {
@@ -246,45 +252,64 @@ void frmtavo::FitToWindow() {
         }
     }
     if (totalBelow) {
-        const int left = TwipsOf(lblcom1_).x();
+        const int left = design::lblcom1.x();
         const int end = dispBelow ? disp.x() - kMarginTwips : right;
         total = QRect(left, rowBelow, end - left, heightAt(end - left));
+        // The inside of the window as tall as the screen leaves it, below
+        // the frame and the menu bar.
+        const int screenHeight = screenHeightTwips_ > 0 ? screenHeightTwips_
+                                 : screen()             ? screen()->availableGeometry().height() * kTwipsPerPixel
+                                                        : 0;
+        const int screenRoom =
+            screenHeight - (frame_.top() + frame_.bottom() + menuBar()->sizeHint().height()) * kTwipsPerPixel;
+        const int tallest = screenRoom - kClientHeightTwips + designBottom - total.y();
+        if (tallest >= loaded::lbltotal.height()) total.setHeight(std::min(total.height(), tallest));
     }
-    PlaceInTwips(cmddisp_, disp);
-    PlaceInTwips(lbltotal_, total);
+    placeInTwips(cmddisp_, disp);
+    placeInTwips(lbltotal_, total);
 
     // The window grows downwards by the rows it gained.
-    const int designBottom = std::max(dateRow.y() + dateRow.height(), designDisp_.y() + designDisp_.height());
     const int bottom = std::max({designBottom, disp.y() + disp.height(), total.y() + total.height()});
-    client_->setFixedHeight(Px(kClientHeightTwips + std::max(0, bottom - designBottom)));
+    client_->setFixedHeight(px(kClientHeightTwips + std::max(0, bottom - designBottom)));
     layout()->activate();  // the window takes its new size now, not at the next event
+
+    // Once on screen, a window that grew past the screen's bottom moves up
+    // as far as it must (never above the screen's top) to be seen whole.
+    if (placed_ && isVisible() && screen()) {
+        const QRect area = screen()->availableGeometry();
+        const QRect inside = geometry();
+        const int below = inside.bottom() + frame_.bottom() - area.bottom();
+        const int above = inside.top() - frame_.top() - area.top();
+        if (below > 0 && above > 0) setGeometry(inside.translated(0, -std::min(below, above)));
+    }
 }
 
-clsTavo& frmtavo::Tavo() {
+clsTavo& frmtavo::tavo() {
     if (!m_.tavo) {
-        m_.tavo = std::make_unique<clsTavo>(m_, pictavo_->Surface(), [this](const std::string& caption) {
+        m_.tavo = std::make_unique<clsTavo>(m_, pictavo_->surface(), [this](const std::string& caption) {
             lbltotal_->setText(QString::fromStdString(caption));
-            SetDescription(lbltotal_, lbltotal_->text());
-            FitToWindow();
+            setDescription(lbltotal_, lbltotal_->text());
+            fitToWindow();
         });
     }
     return *m_.tavo;
 }
 
-void frmtavo::Redraw() {
-    Tavo().HYOJI();
+void frmtavo::redraw() {
+    tavo().HYOJI();
     pictavo_->update();
-    DescribeChart();
+    chartActions_->chartDrawn();
+    describeChart();
 }
 
-void frmtavo::DescribeChart() {
+void frmtavo::describeChart() {
     const auto day = RhythmOfDay(m_, 0);
-    SetDescription(pictavo_, day ? QString::fromStdString(RhythmText(*day))
+    setDescription(pictavo_, day ? QString::fromStdString(RhythmText(*day))
                                  : QStringLiteral("グラフはまだ描かれていません。メニューから生年月日を入力して下さい。"));
 }
 
-PictureBox::Tip frmtavo::DayTip(QPoint at) const {
-    const double width = pictavo_->Surface().ScaleWidth();
+PictureBox::Tip frmtavo::dayTip(QPoint at) const {
+    const double width = pictavo_->surface().ScaleWidth();
     const int tick = NearestTick((at.x() + 0.5) * kTwipsPerPixel, width, m_.hyoji_su);
     const auto day = tick > 0 ? RhythmOfDay(m_, tick - 1) : std::nullopt;
     if (!day) return {};
@@ -298,29 +323,29 @@ PictureBox::Tip frmtavo::DayTip(QPoint at) const {
             QRect(left, 0, right - left, interior.height()) | QRect(at, QSize(1, 1))};
 }
 
-void frmtavo::UnlockDateFields() {
-    for (QWidget* w : dateFields_) w->setEnabled(true);
-    cmddisp_->setEnabled(false);
-    ShowToday();
+void frmtavo::unlockDateFields() {
+    dateFields_->setEnabled(true);
+    // 再表示 is enabled when the fields showed another date than today (the
+    // one now displayed), so that the date they showed can be drawn again.
+    const bool showedAnotherDate = showToday();
+    cmddisp_->setEnabled(showedAnotherDate);
 }
 
-void frmtavo::DateField_Change() { cmddisp_->setEnabled(true); }
+void frmtavo::dateFieldChanged() { cmddisp_->setEnabled(true); }
 
-void frmtavo::DateField_Click(DatePart part) {
+void frmtavo::dateFieldPicked(DatePart part) {
     static constexpr int16_t Module1::*kDisplayed[] = {&Module1::disp_nen, &Module1::disp_tuki, &Module1::disp_hi};
-    const auto i = static_cast<std::size_t>(part);
-    if (PickChangesDate(dateFields_[i]->currentText().toStdString(), m_.*kDisplayed[i])) cmddisp_->setEnabled(true);
+    const std::string picked = (*dateFields_)[part]->currentText().toStdString();
+    if (PickChangesDate(picked, m_.*kDisplayed[static_cast<std::size_t>(part)])) cmddisp_->setEnabled(true);
 }
 
 void frmtavo::cmddisp_Click() {
-    const auto refusal = CheckRedisplay(m_, Tavo(), cmbnen_->currentText().toStdString(),
-                                        cmbtuki_->currentText().toStdString(), cmbhi_->currentText().toStdString());
-    if (refusal) {
-        ShowErrorBox(this, QString::fromStdString(refusal->message), QString::fromStdString(refusal->title));
-        dateFields_[static_cast<std::size_t>(refusal->focus)]->focusWithTextSelected();
+    const DateTexts shown = dateFields_->texts();
+    if (const auto refusal = CheckRedisplay(m_, tavo(), shown[0], shown[1], shown[2])) {
+        dateFields_->showRefusal(this, *refusal);
         return;
     }
-    Redraw();
+    redraw();
 }
 
 void frmtavo::mnu_sei_Click() {
@@ -354,20 +379,13 @@ void frmtavo::showEvent(QShowEvent* e) {
     // The width the load set is the outer one: the frame comes off the client,
     // but never so much that the chart would not fit (a frame thicker than the
     // margins beside the chart makes the window wider instead).
-    CentreWithFrame(this, [this](const QMargins& frame) {
+    frameWatch_->centreWithFrame([this](const QMargins& frame) {
+        frame_ = frame;
         const QRect chart = pictavo_->geometry();
-        const int least = std::max(chart.left() + chart.width() + chart.left(), Px(MinimumClientWidth()));
-        client_->setFixedWidth(std::max(least, Px(outerWidthTwips_) - frame.left() - frame.right()));
-        FitToWindow();
+        const int least = std::max(chart.left() + chart.width() + chart.left(), px(kMinimumClientWidthTwips));
+        client_->setFixedWidth(std::max(least, px(outerWidthTwips_) - frame.left() - frame.right()));
+        fitToWindow();
     });
-}
-
-void frmtavo::changeEvent(QEvent* e) {
-    QMainWindow::changeEvent(e);
-    // No minimise button and no task-bar entry: a window manager that
-    // minimises the window anyway would leave no way back to it.
-    if (e->type() == QEvent::WindowStateChange && isMinimized())
-        QMetaObject::invokeMethod(this, [this] { showNormal(); raise(); activateWindow(); }, Qt::QueuedConnection);
 }
 
 void frmtavo::closeEvent(QCloseEvent* e) {

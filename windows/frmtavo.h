@@ -3,15 +3,17 @@
 #pragma once
 
 #include <QMainWindow>
-#include <array>
+#include <memory>
 
 #include "startup/Module1.h"
 #include "windows/PictureBox.h"
 
 class QAction;
+class ChartActions;
 class QLabel;
 class QPushButton;
-class DateCombo;
+class DateFields;
+class FrameWatch;
 class SentenceLabel;
 class clsTavo;
 enum class DatePart;
@@ -24,11 +26,11 @@ public:
     ~frmtavo() override;
 
     // The chart object, made on first use.
-    clsTavo& Tavo();
+    clsTavo& tavo();
     // HYOJI, then shows the new picture.
-    void Redraw();
+    void redraw();
     // After an accepted birth date: the date fields unlock and show today.
-    void UnlockDateFields();
+    void unlockDateFields();
 
     // Menu commands.
     void mnu_sei_Click();
@@ -37,54 +39,50 @@ public:
     void cmddisp_Click();
 
 protected:
-    // Laid out for a screen of this width, in twips.
-    frmtavo(Module1& m, int screenWidthTwips);
+    // Laid out for a screen of this width and height, in twips (a height of
+    // 0: the height of the screen the window is on).
+    frmtavo(Module1& m, int screenWidthTwips, int screenHeightTwips = 0);
 
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     // The controls, made in three steps: made and placed, named for screen
     // readers, wired to their handlers.
-    void MakeControls();
-    void NameControls();
-    void WireControls();
-    void BuildMenu();
+    void makeControls();
+    void nameControls();
+    void wireControls();
+    void buildMenu();
     void Form_Load(int screenWidthTwips);
-    // Today's date into the three date fields (raising Change where it differs).
-    void ShowToday();
-    void DateField_Change();
-    void DateField_Click(DatePart part);
-    // The narrowest inside the window may have: its row of date fields.
-    int MinimumClientWidth() const;
-    // Keeps the summary label and 再表示 inside the window, in their design
-    // places where they fit (see the .cpp), and the window tall enough.
-    void FitToWindow();
+    // Today's date into the three date fields (raising Change where it
+    // differs); true when they showed another date.
+    bool showToday();
+    void dateFieldChanged();
+    void dateFieldPicked(DatePart part);
+    // Keeps the summary label and 再表示 inside the window, in their places
+    // from the load where they fit (see the .cpp), and the window tall
+    // enough, but no taller than the screen where the screen allows.
+    void fitToWindow();
     // The chart's description for screen readers, from the day it starts at.
-    void DescribeChart();
+    void describeChart();
     // The tooltip at a point of the chart's interior: the day of the nearest tick.
-    PictureBox::Tip DayTip(QPoint at) const;
+    PictureBox::Tip dayTip(QPoint at) const;
 
     Module1& m_;
     int outerWidthTwips_ = 0;
+    int screenHeightTwips_ = 0;
+    FrameWatch* frameWatch_ = nullptr;
     bool placed_ = false;
-    // Where the load put the summary label and 再表示, twips.
-    QRect designTotal_, designDisp_;
+    // The window manager's frame, once it has framed the window.
+    QMargins frame_;
 
     QWidget* client_ = nullptr;
     PictureBox* pictavo_ = nullptr;
     QPushButton* cmddisp_ = nullptr;
-    DateCombo* cmbnen_ = nullptr;
-    DateCombo* cmbtuki_ = nullptr;
-    DateCombo* cmbhi_ = nullptr;
-    // cmbnen, cmbtuki, cmbhi by DatePart.
-    std::array<DateCombo*, 3> dateFields_{};
+    // cmbnen, cmbtuki, cmbhi and their labels lblnen, lbltuki, lblhi.
+    std::unique_ptr<DateFields> dateFields_;
     QLabel* Label1_ = nullptr;
-    QLabel* lblnen_ = nullptr;
-    QLabel* lbltuki_ = nullptr;
-    QLabel* lblhi_ = nullptr;
     QLabel* lblcom1_ = nullptr;
     QLabel* lblcom2_ = nullptr;
     QLabel* lblcom3_ = nullptr;
@@ -92,4 +90,5 @@ private:
     QAction* mnu_sei_ = nullptr;
     QAction* mnu_setu_ = nullptr;
     QAction* mnu_end_ = nullptr;
+    ChartActions* chartActions_ = nullptr;  // 画像として保存, 印刷, Ctrl+C, F1
 };

@@ -3,19 +3,19 @@
 #pragma once
 
 #include <QDialog>
-#include <array>
+#include <memory>
 
 #include "startup/Module1.h"
 
-class QLabel;
 class QPushButton;
-class DateCombo;
+class DateFields;
 class frmtavo;
 
 class frmtavoin : public QDialog {
     Q_OBJECT
 public:
     frmtavoin(Module1& m, frmtavo& main);
+    ~frmtavoin() override;
 
     void cmdok_Click();
     void cmdcan_Click();
@@ -23,21 +23,15 @@ public:
 private:
     // The controls, made in three steps: made and placed, named for screen
     // readers, wired to their handlers.
-    void MakeControls();
-    void NameControls();
-    void WireControls();
+    void makeControls();
+    void nameControls();
+    void wireControls();
     void Form_Load();
 
     Module1& m_;
     frmtavo& main_;
-    DateCombo* Combo1_ = nullptr;
-    DateCombo* Combo2_ = nullptr;
-    DateCombo* Combo3_ = nullptr;
-    // Combo1, Combo2, Combo3 by DatePart.
-    std::array<DateCombo*, 3> dateFields_{};
-    QLabel* lblnen_ = nullptr;
-    QLabel* lbltuki_ = nullptr;
-    QLabel* lblhi_ = nullptr;
+    // Combo1, Combo2, Combo3 and their labels lblnen, lbltuki, lblhi.
+    std::unique_ptr<DateFields> dateFields_;
     QPushButton* cmdok_ = nullptr;
     QPushButton* cmdcan_ = nullptr;
 };

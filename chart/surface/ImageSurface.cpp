@@ -1,28 +1,8 @@
 #include "chart/surface/ImageSurface.h"
 
-#include <QPen>
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-constexpr qreal ToPixels(float twips) { return static_cast<qreal>(twips) / kTwipsPerPixel; }
-
-QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
-
-float ScaleOf(const QImage& image, bool width) {
-    const QSizeF s = image.deviceIndependentSize();
-    return static_cast<float>((width ? s.width() : s.height()) * kTwipsPerPixel);
-}
-
-}  // namespace
-
-ImageSurface::ImageSurface(QSize logicalPixels, qreal devicePixelRatio)
-    : font_(MakeFont(ProgramFont::Gothic, 9)), metrics_(font_), ascent_(metrics_.ascent()) {
+ImageSurface::ImageSurface(QSize logicalPixels, qreal devicePixelRatio) : PainterSurface(nullptr, {}) {
     Resize(logicalPixels, devicePixelRatio);
 }
-
-ImageSurface::~ImageSurface() { Finish(); }
 
 void ImageSurface::Resize(QSize logicalPixels, qreal devicePixelRatio) {
     Finish();
@@ -30,112 +10,10 @@ void ImageSurface::Resize(QSize logicalPixels, qreal devicePixelRatio) {
     image_ = QImage(device, QImage::Format_RGB32);
     image_.setDevicePixelRatio(devicePixelRatio);
     image_.fill(Qt::white);
-    pen_.Home();
+    setDevice(&image_, image_.deviceIndependentSize());
 }
 
 const QImage& ImageSurface::Image() {
     Finish();
     return image_;
 }
-
-QPainter& ImageSurface::Painter() {
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>(&image_);
-        painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->setFont(font_);
-        penColour_.reset();
-    }
-    return *painter_;
-}
-
-QPainter& ImageSurface::PainterWithPen(Colour c) {
-    QPainter& p = Painter();
-    if (penColour_ != c) {
-        p.setPen(QPen(ToQColor(c), 0));  // cosmetic: one device pixel wide
-        penColour_ = c;
-    }
-    return p;
-}
-
-const ImageSurface::Glyph& ImageSurface::GlyphOf(char32_t c) {
-    const auto [at, added] = glyphs_.try_emplace(c);
-    if (added) {
-        const QString text = QString::fromUcs4(&c, 1);
-        at->second = {metrics_.horizontalAdvance(text),
-                      ToPixels(PenPosition::kCellTwips) * static_cast<qreal>(CellsOf(text.toStdString()))};
-    }
-    return at->second;
-}
-
-void ImageSurface::FlushText() {
-    if (pendingText_.empty()) return;
-    QPainter& p = Painter();
-    p.setPen(Qt::black);
-    penColour_.reset();
-    const qreal y = ToPixels(pendingY_) + ascent_;
-    qreal x = ToPixels(pendingX_);
-    const QString text = QString::fromStdString(pendingText_);
-    pendingText_.clear();
-    const QList<uint> chars = text.toUcs4();
-    const bool inCells = std::all_of(chars.begin(), chars.end(), [this](char32_t c) {
-        const Glyph& g = GlyphOf(c);
-        return std::abs(g.advance - g.width) < 0.01;
-    });
-    if (inCells) {
-        p.drawText(QPointF(x, y), text);  // the font's own cells: one run
-        return;
-    }
-    // A font whose characters are not one or two cells wide: each character
-    // is centred on its own cells, so that the day numbers stay under their
-    // ticks and the month labels in their places.
-    for (const char32_t c : chars) {
-        const Glyph& g = GlyphOf(c);
-        if (c != U' ') p.drawText(QPointF(x + (g.width - g.advance) / 2, y), QString::fromUcs4(&c, 1));
-        x += g.width;
-    }
-}
-
-void ImageSurface::Finish() {
-    FlushText();
-    painter_.reset();
-}
-
-void ImageSurface::Cls() {
-    pendingText_.clear();
-    Painter().fillRect(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), Qt::white);
-    pen_.Home();
-}
-
-void ImageSurface::Print(std::span<const PrintItem> items) {
-    if (items.empty()) {
-        FlushText();
-        pen_.NewLine();
-        return;
-    }
-    for (const auto& item : items) {
-        const std::string text = item.Rendered();
-        if (text.empty()) continue;
-        if (pendingText_.empty()) { pendingX_ = pen_.x; pendingY_ = pen_.y; }
-        pendingText_ += text;
-        pen_.Advance(CellsOf(text));
-    }
-}
-
-void ImageSurface::Line(float x1, float y1, float x2, float y2, Colour c) {
-    FlushText();
-    PainterWithPen(c).drawLine(QPointF(ToPixels(x1), ToPixels(y1)), QPointF(ToPixels(x2), ToPixels(y2)));
-    pen_.x = x2;
-    pen_.y = y2;
-}
-
-void ImageSurface::Line(float x2, float y2, Colour c) { Line(pen_.x, pen_.y, x2, y2, c); }
-
-void ImageSurface::PSet(float x, float y, Colour c) {
-    FlushText();
-    PainterWithPen(c).drawPoint(QPointF(ToPixels(x), ToPixels(y)));
-    pen_.x = x;
-    pen_.y = y;
-}
-
-float ImageSurface::ScaleWidth() const { return ScaleOf(image_, true); }
-float ImageSurface::ScaleHeight() const { return ScaleOf(image_, false); }

@@ -1,5 +1,7 @@
 // libFuzzer target for the core: the numeric-text rule, the two input checks
-// and the two windows' handlers driven through the core.
+// and what the windows decide, driven through the rules the windows call
+// (windows/rules/), with properties checked rather than a second
+// implementation of the rules.
 //
 // The first byte of an input chooses what the rest means (its value mod 3;
 // the corpus files use the ASCII digits '0', '1' and '2'):
@@ -23,29 +25,31 @@
 //                  Then T1..T3 go through the redisplay check and, after
 //                  it, through the birth-date dialog's OK.
 //
-//   '2' actions    Y0 Y1 M D W, then up to kMaxActions actions. W chooses
+//   '2' sequence   Y0 Y1 M D W, then up to kMaxActions actions. W chooses
 //                  the screen width (640 + 16·W pixels). Each action is one
-//                  byte A; A mod 8 is:
-//                    0, 1  type: field (A / 8) mod 6 gets the text that
-//                          follows, up to the next 0xFF byte (or the end)
-//                    2     pick: field (A / 8) mod 6 gets the item that the
-//                          next byte chooses (mod the list's length)
-//                    3     OK in the birth-date dialog
-//                    4     Cancel in the birth-date dialog
-//                    5     ﾌｧｲﾙ → 生年月日の入力 (opens the dialog)
-//                    6     再表示 (the button, or Enter in the main window)
-//                    7     ﾌｧｲﾙ → 終了 (ends the sequence)
-//                  Fields 0-2 are the main window's year, month and day,
-//                  3-5 the dialog's. An action the windows would not take
-//                  at that moment (typing into a disabled field, OK with no
-//                  dialog open, ...) is skipped.
+//                  byte A; A mod 4 is:
+//                    0  the birth-date dialog's OK on the three texts that
+//                       follow (each up to the next 0xFF byte or the end)
+//                    1  再表示 on the three texts that follow (once a birth
+//                       date has been accepted: before that the button is off)
+//                    2  a pick from a main-window date field's list: field
+//                       (A / 4) mod 3, the item the next byte chooses
+//                    3  終了 (ends the sequence)
 //
-// In '1' and '2' every check is compared with the rule it follows, written
-// out here again, and must change only what that rule lets it change; every
-// chart drawn must count, in its day numbers and its summary sentence, the
-// days std::chrono counts between the accepted birth date and the displayed
-// date, and give each day under it the calendar date and rhythms that follow
-// from them. Whatever fails prints what it saw and aborts.
+// Whatever is run must not crash or show undefined behaviour (the target is
+// built with the sanitizers), and must keep these properties:
+//   - a refusal is one of the fixed refusals and leaves every field of the
+//     shared state as it was, but for the texts the birth-date dialog copies
+//     as it reaches them and the February entries the leap-year rule writes;
+//   - an acceptance changes only what it is there to change; the chart drawn
+//     after it counts, in its day numbers and its sentence, the days
+//     std::chrono counts, and gives each day under it the calendar date and
+//     rhythms that follow from them, its curves at those heights;
+//   - the sentence names the birth texts as typed;
+//   - for texts that are plain whole numbers, each check answers as the
+//     calendar (std::chrono) says the date is: accepted when it is one the
+//     check lets through, else refused on the first field that is wrong.
+// Whatever fails prints what it saw and aborts.
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +69,8 @@
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
 #include "startup/NumericText.h"
+#include "support/CoreApp.h"
+#include "support/DrawnChart.h"
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 #include "support/Snapshot.h"
@@ -376,212 +382,11 @@ void CheckTables(const Module1& m) {
 }
 
 // ---------------------------------------------------------------------------
-// The two checks, as their rules read.
-
-struct Expected {
-    std::optional<Refusal> refusal;
-    int reached = 0;        // birth entry: how many of the three texts were copied
-    bool february = false;  // birth entry: February of the master table set
-    int16_t februaryDays = 0;
-};
-
-Expected RefBirthEntry(const Module1& m, std::string_view nen, std::string_view tuki, std::string_view hi) {
-    Expected e;
-    e.reached = 1;
-    const auto y = RefParse(nen);
-    if (!y || RefCompare(*y, 1900) < 0 || RefCompare(*y, m.now_nen) > 0) {
-        e.refusal = Refusal{"入力年が正しくありません。", "入力年エラー", DatePart::nen};
-        return e;
-    }
-    e.reached = 2;
-    const auto mo = RefParse(tuki);
-    if (!mo) {
-        e.refusal = Refusal{"月を入力して下さい。", "未入力エラー", DatePart::tuki};
-        return e;
-    }
-    if (RefCompare(*mo, 1) < 0 || RefCompare(*mo, 12) > 0) {
-        e.refusal = Refusal{"入力月が正しくありません。", "入力月エラー", DatePart::tuki};
-        return e;
-    }
-    e.reached = 3;
-    const auto d = RefParse(hi);
-    if (!d) {
-        e.refusal = Refusal{"日を入力して下さい。", "未入力エラー", DatePart::hi};
-        return e;
-    }
-    const Refusal badDay{"入力日が正しくありません。", "入力日エラー", DatePart::hi};
-    const Refusal badMonth{"入力月が正しくありません。", "入力月エラー", DatePart::tuki};
-    bool shortMonth = false;
-    for (const int k : {4, 6, 9, 11}) shortMonth = shortMonth || RefCompare(*mo, k) == 0;
-    if (RefCompare(*d, 1) < 0 || RefCompare(*d, 31) > 0 || (shortMonth && RefCompare(*d, 30) > 0)) {
-        e.refusal = badDay;
-        return e;
-    }
-    if (RefCompare(*mo, 2) == 0) {
-        e.february = true;
-        e.februaryDays = RefIsLeap(*RefRound16(*y)) ? 29 : 28;
-        if (RefCompare(*d, e.februaryDays) > 0) {
-            e.refusal = badDay;
-            return e;
-        }
-    }
-    // After today is decided on the rounded date, the one the chart draws.
-    const int ry = *RefRound16(*y), rmo = *RefRound16(*mo), rd = *RefRound16(*d);
-    const bool thisYear = ry == m.now_nen;
-    if (thisYear && rmo > m.now_tuki) {
-        e.refusal = badMonth;
-        return e;
-    }
-    if (thisYear && rmo == m.now_tuki && rd > m.now_hi) e.refusal = badDay;
-    return e;
-}
-
-// A text as the redisplay check compares it: folded, blanks around it
-// dropped, as UTF-8; an ill-formed text as its bytes.
-std::string CompareForm(std::string_view text) {
-    if (auto f = Folded(text)) return EncodeUtf8(*f);
-    return std::string(text);
-}
-
-// Ordinal comparison of the characters' codes. For UTF-8 the order of the
-// bytes, taken as unsigned, is the order of the code points.
-bool Less(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
-}
-
-// The outcome the redisplay check must have; `known` is false when a birth
-// text the comparison needs is not UTF-8 (which only a state made up by hand
-// has), as how long such a text counts is the core's own affair.
-struct RedisplayOutcome {
-    bool known = true;
-    std::optional<Refusal> refusal;
-};
-
-RedisplayOutcome RefRedisplay(const Module1& m, std::string_view nen, std::string_view tuki, std::string_view hi) {
-    RedisplayOutcome out;
-    out.known = DecodeUtf8(m.kaku_tuki).has_value() && DecodeUtf8(m.kaku_hi).has_value();
-    const std::string ny = CompareForm(nen), by = CompareForm(m.kaku_nen);
-    std::string bm = CompareForm(m.kaku_tuki), tm = CompareForm(tuki);
-    std::string bd = CompareForm(m.kaku_hi), td = CompareForm(hi);
-    auto length = [](const std::string& s) { return DecodeUtf8(s) ? DecodeUtf8(s)->size() : s.size(); };
-    for (auto [b, t] : {std::pair{&bm, &tm}, std::pair{&bd, &td}}) {
-        const std::size_t lb = length(*b), lt = length(*t);
-        if (lb == lt) continue;
-        if (lt == 1) t->insert(0, "0");
-        if (lb == 1) b->insert(0, "0");
-    }
-    const bool sameYear = ny == by;
-    const Refusal badYear{"年が正しくありません。", "指定エラー", DatePart::nen};
-    const Refusal badMonth{"月が正しくありません。", "指定エラー", DatePart::tuki};
-    const Refusal badDay{"日が正しくありません。", "指定エラー", DatePart::hi};
-    auto refuse = [&](const Refusal& r) {
-        out.refusal = r;
-        return out;
-    };
-    const auto y = RefParse(nen);
-    if (!y || Less(ny, by) || !RefRound16(*y)) return refuse(badYear);
-    const auto mo = RefParse(tuki);
-    if (!mo) return refuse(badMonth);
-    if (RefCompare(*mo, 1) < 0 || RefCompare(*mo, 12) > 0 || (sameYear && Less(tm, bm))) return refuse(badMonth);
-    const auto d = RefParse(hi);
-    if (!d) return refuse(badDay);
-    if (RefCompare(*d, 1) < 0 || RefCompare(*d, 31) > 0) return refuse(badDay);
-    if (sameYear && tm == bm && Less(td, bd)) return refuse(badDay);
-    const bool february = RefCompare(*mo, 2) == 0;
-    if (february && RefCompare(*d, 29) > 0) return refuse(badDay);
-    if (february && RefCompare(*d, 29) == 0 && !RefIsLeap(*RefRound16(*y))) return refuse(badDay);
-    return out;
-}
-
-std::string Describe(const std::optional<Refusal>& r) {
-    if (!r) return "accepted";
-    return "refused (" + r->message + " / " + r->title + ", focus " + std::to_string(static_cast<int>(r->focus)) + ")";
-}
-
-// Runs the birth-date dialog's OK check and compares it with the rule. On
-// acceptance it does what the dialog does next in the state (AcceptBirthEntry);
-// the caller draws.
-bool BirthEntry(Module1& m, const std::string& nen, const std::string& tuki, const std::string& hi) {
-    const Snapshot before = Take(m);
-    const Expected e = RefBirthEntry(m, nen, tuki, hi);
-    const auto got = CheckBirthEntry(m, nen, tuki, hi);
-    auto what = [&] { return "birth entry " + Show(nen) + " " + Show(tuki) + " " + Show(hi); };
-    Expect(got == e.refusal, what() + ": " + Describe(got) + ", the rule says " + Describe(e.refusal));
-
-    Snapshot want = before;
-    want.sei_nen = nen;
-    if (e.reached >= 2) want.sei_tuki = tuki;
-    if (e.reached >= 3) want.sei_hi = hi;
-    if (e.february) want.tuki_nissu(2) = e.februaryDays;
-    if (got) {
-        ExpectSame(want, Take(m), what, " (refused)");
-        return false;
-    }
-    AcceptBirthEntry(m);
-    want.sei_flg = 1;
-    want.kaku_nen = nen;
-    want.kaku_tuki = tuki;
-    want.kaku_hi = hi;
-    want.disp_nen = m.now_nen;
-    want.disp_tuki = m.now_tuki;
-    want.disp_hi = m.now_hi;
-    ExpectSame(want, Take(m), what, " (accepted)");
-    // What was accepted is a usable date for the chart.
-    const auto y = RefRound16(nen), mo = RefRound16(tuki), d = RefRound16(hi);
-    Expect(y && *y >= 1900 && *y <= m.now_nen && mo && *mo >= 1 && *mo <= 12 && d && *d >= 1 && *d <= 31,
-           what() + " was accepted but does not round to a date");
-    Expect(std::tuple(*y, *mo, *d) <= std::tuple(m.now_nen, m.now_tuki, m.now_hi),
-           what() + " was accepted but rounds to a date after today");
-    return true;
-}
-
-// Runs the redisplay check and compares it with the rule.
-bool Redisplay(Module1& m, clsTavo& tavo, const std::string& nen, const std::string& tuki, const std::string& hi) {
-    const Snapshot before = Take(m);
-    const RedisplayOutcome expected = RefRedisplay(m, nen, tuki, hi);
-    const auto got = CheckRedisplay(m, tavo, nen, tuki, hi);
-    // (The birth texts it names are the same before and after the check.)
-    auto what = [&] {
-        return "redisplay " + Show(nen) + " " + Show(tuki) + " " + Show(hi) + " against birth " + Show(m.kaku_nen) +
-               " " + Show(m.kaku_tuki) + " " + Show(m.kaku_hi);
-    };
-    if (expected.known)
-        Expect(got == expected.refusal, what() + ": " + Describe(got) + ", the rule says " + Describe(expected.refusal));
-    Snapshot want = before;
-    want.koyomi_nissu(2) = m.koyomi_nissu(2);  // the leap-year test may set it
-    if (!got) {
-        // The displayed date is the rounded values of the texts.
-        const auto y = RefRound16(nen), mo = RefRound16(tuki), d = RefRound16(hi);
-        Expect(y && mo && d, what() + " accepted a text that is no 16-bit number");
-        want.disp_nen = static_cast<int16_t>(*y);
-        want.disp_tuki = static_cast<int16_t>(*mo);
-        want.disp_hi = static_cast<int16_t>(*d);
-        Expect(want.disp_tuki >= 1 && want.disp_tuki <= 12 && want.disp_hi >= 1 && want.disp_hi <= 31,
-               what() + " accepted a month or day outside its range");
-    }
-    ExpectSame(want, Take(m), what, got ? " (refused)" : " (accepted)");
-    return !got;
-}
-
-// ---------------------------------------------------------------------------
 // The chart: drawn when the accepted birth date is usable, with the day
 // count std::chrono gives.
 
-struct Chart {
-    RecordingSurface surface;
-    std::string caption;
-    int captions = 0;
-
-    Chart(float width, float height) : surface(width, height) {}
-    clsTavo::Caption Label() {
-        return [this](const std::string& s) {
-            caption = s;
-            ++captions;
-        };
-    }
-};
+// The last summary sentence written, or none.
+std::string LastCaption(const CoreApp& app) { return app.captions.empty() ? std::string() : app.captions.back(); }
 
 // The day under each tick of the chart just drawn, as the chart's
 // description and its tooltips give it: the calendar date counted on from the
@@ -619,11 +424,13 @@ void CheckRhythms(const Module1& m, float scaleWidth, const What& what) {
     }
 }
 
-void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
+void CheckDraw(CoreApp& app) {
+    Module1& m = app.m;
     const Snapshot before = Take(m);
-    chart.surface.ops.clear();
-    const int captionsBefore = chart.captions;
-    const std::string captionBefore = chart.caption;
+    app.surface.ops.clear();
+    const std::size_t captionsBefore = app.captions.size();
+    const std::string captionBefore = LastCaption(app);
+    clsTavo& tavo = app.tavo;
     tavo.HYOJI();
     const auto y = RefRound16(m.kaku_nen), mo = RefRound16(m.kaku_tuki), d = RefRound16(m.kaku_hi);
     const bool usable = y && mo && d && *mo >= 1 && *mo <= 12;
@@ -633,15 +440,15 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
                std::to_string(m.disp_hi);
     };
     if (!usable) {
-        Expect(chart.surface.ops.empty() && chart.captions == captionsBefore && chart.caption == captionBefore,
+        Expect(app.surface.ops.empty() && app.captions.size() == captionsBefore && LastCaption(app) == captionBefore,
                what() + ": drew for a birth date that is not usable");
         ExpectSame(before, Take(m), what, " (nothing drawn)");
         RhythmOfDay(m, 0);  // the main window describes the chart after every redraw
         return;
     }
-    Expect(!chart.surface.ops.empty() && chart.surface.ops.front().kind == RecordedOp::Kind::Cls,
+    Expect(!app.surface.ops.empty() && app.surface.ops.front().kind == RecordedOp::Kind::Cls,
            what() + ": nothing drawn");
-    Expect(chart.captions == captionsBefore + 1, what() + ": the summary sentence was not written once");
+    Expect(app.captions.size() == captionsBefore + 1, what() + ": the summary sentence was not written once");
     CheckTables(m);
     // Drawing sets the day numbers, the curve parameters and the February
     // entries of the calendar and chart tables; nothing else.
@@ -662,7 +469,7 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
     // curves' band.
     int psets = 0, segments = 0, lines = 0;
     const double a = m.furihaba;
-    for (const RecordedOp& op : chart.surface.ops) {
+    for (const RecordedOp& op : app.surface.ops) {
         const bool curve = op.kind == RecordedOp::Kind::PSet || op.kind == RecordedOp::Kind::LineFromCurrent;
         psets += op.kind == RecordedOp::Kind::PSet;
         segments += op.kind == RecordedOp::Kind::LineFromCurrent;
@@ -679,7 +486,7 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
     if (const year_month_day shown{year{m.disp_nen} / month{static_cast<unsigned>(m.disp_tuki)} /
                                    day{static_cast<unsigned>(m.disp_hi)}};
         shown.ok()) {
-        const auto& ops = chart.surface.ops;
+        const auto& ops = app.surface.ops;
         Expect(ops.size() > static_cast<std::size_t>(9 + m.hyoji_su), what() + ": the day strip is missing");
         bool comparable = true;
         std::string strip, expected;
@@ -702,7 +509,7 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
     const std::string sentence = m.kaku_nen + "年" + m.kaku_tuki + "月" + m.kaku_hi + "日に生まれて、" +
                                  std::to_string(m.disp_nen) + "年" + std::to_string(m.disp_tuki) + "月" +
                                  std::to_string(m.disp_hi) + "日まで" + std::to_string(total) + "日になります。";
-    Expect(chart.caption == sentence, what() + ": summary sentence " + Show(chart.caption) + ", expected " + Show(sentence));
+    Expect(LastCaption(app) == sentence, what() + ": summary sentence " + Show(LastCaption(app)) + ", expected " + Show(sentence));
 
     // Day numbers start in the year before the birth year; a displayed year
     // before that (a year text such as 999 passes the redisplay check, which
@@ -716,12 +523,195 @@ void CheckDraw(Module1& m, clsTavo& tavo, Chart& chart) {
                                       std::to_string(expected));
         // The number in the sentence, read back from between まで and 日.
         const std::string mark = "まで";
-        const auto at = chart.caption.rfind(mark);
+        const std::string caption = LastCaption(app);
+        const auto at = caption.rfind(mark);
         Expect(at != std::string::npos, what() + ": no まで in the sentence");
-        const std::string rest = chart.caption.substr(at + mark.size());
+        const std::string rest = caption.substr(at + mark.size());
         Expect(rest == std::to_string(expected) + "日になります。", what() + ": the sentence ends " + Show(rest));
     }
-    CheckRhythms(m, chart.surface.ScaleWidth(), what);
+    CheckRhythms(m, app.surface.ScaleWidth(), what);
+
+    // At every tick, each curve at the height of the day's value that the
+    // chart's description gives, within the sag of its straight segments.
+    if (m.sei_flg != 1) return;  // no description before an accepted entry
+    const DrawnChart drawn = ReadChart(app.surface.ops);
+    Expect(drawn.ticks.size() == static_cast<std::size_t>(m.hyoji_su) && drawn.curves.size() == 3,
+           what() + ": not one tick per day and three curves");
+    const double amplitude = app.surface.ScaleHeight() / 4.0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const int period = kRhythms[k].period;
+        const double turn = 2 * std::numbers::pi * (m.hyoji_su + 1) / (72.0 * period);  // between two samples
+        const double slack = 0.5 + 100 * (turn * turn / 8) + 0.1;
+        for (int i = 1; i <= m.hyoji_su; ++i) {
+            const auto said = RhythmOfDay(m, i - 1);
+            const int percent = k == 0 ? said->physical : k == 1 ? said->emotional : said->intellectual;
+            const double height = drawn.curves[k].HeightAt(drawn.ticks[static_cast<std::size_t>(i - 1)].x1);
+            const double shown = 100 * (2 * amplitude - height) / amplitude;
+            Expect(std::fabs(shown - percent) <= slack,
+                   what() + ": curve " + std::to_string(period) + " at tick " + std::to_string(i) + " shows " +
+                       std::to_string(shown) + "%, the chart says " + std::to_string(percent) + "%");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The two checks, by their properties.
+
+const Refusal kBirthYear{"入力年が正しくありません。", "入力年エラー", DatePart::nen};
+const Refusal kNoMonth{"月を入力して下さい。", "未入力エラー", DatePart::tuki};
+const Refusal kBirthMonth{"入力月が正しくありません。", "入力月エラー", DatePart::tuki};
+const Refusal kNoDay{"日を入力して下さい。", "未入力エラー", DatePart::hi};
+const Refusal kBirthDay{"入力日が正しくありません。", "入力日エラー", DatePart::hi};
+const Refusal kYear{"年が正しくありません。", "指定エラー", DatePart::nen};
+const Refusal kMonth{"月が正しくありません。", "指定エラー", DatePart::tuki};
+const Refusal kDay{"日が正しくありません。", "指定エラー", DatePart::hi};
+
+std::string Describe(const std::optional<Refusal>& r) {
+    if (!r) return "accepted";
+    return "refused (" + r->message + " / " + r->title + ", focus " + std::to_string(static_cast<int>(r->focus)) + ")";
+}
+
+// A text that is a plain whole number: one to five ASCII digits, no leading
+// zero (so that comparing such texts of one length compares their values).
+std::optional<int> Plain(std::string_view s) {
+    if (s.empty() || s.size() > 5 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+    int v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// The length of February of a year, from the calendar.
+unsigned FebruaryOf(int y) { return static_cast<unsigned>((year{y} / February / last).day()); }
+
+// What the birth-date dialog must answer for plain whole numbers or empty
+// texts, from the calendar: the year from 1900 to this year, a month, a day
+// that month has, and not after today. Nothing for other texts.
+std::optional<std::optional<Refusal>> PlainBirthOutcome(const Module1& m, std::string_view nen,
+                                                        std::string_view tuki, std::string_view hi) {
+    const auto y = Plain(nen), mo = Plain(tuki), d = Plain(hi);
+    if (!y || (!mo && !tuki.empty()) || (!d && !hi.empty())) return std::nullopt;
+    if (*y < 1900 || *y > m.now_nen) return kBirthYear;
+    if (!mo) return kNoMonth;
+    if (*mo < 1 || *mo > 12) return kBirthMonth;
+    if (!d) return kNoDay;
+    if (*d < 1 || *d > 31) return kBirthDay;
+    const year_month_day date{year{*y}, month{static_cast<unsigned>(*mo)}, day{static_cast<unsigned>(*d)}};
+    if (!date.ok()) return kBirthDay;
+    const year_month_day today{year{m.now_nen}, month{static_cast<unsigned>(m.now_tuki)},
+                               day{static_cast<unsigned>(m.now_hi)}};
+    if (sys_days{date} > sys_days{today}) return *y == m.now_nen && *mo > m.now_tuki ? kBirthMonth : kBirthDay;
+    return std::optional<Refusal>{};
+}
+
+// What the redisplay check must answer for plain whole numbers against plain
+// birth texts of four-digit years, from the calendar: a year of four digits
+// not before the birth year, a month, a day up to 31 (in February up to the
+// month's length), the date not before the birth date; refused on the first
+// field that is wrong. Nothing for other texts.
+std::optional<std::optional<Refusal>> PlainRedisplayOutcome(const Module1& m, std::string_view nen,
+                                                            std::string_view tuki, std::string_view hi) {
+    const auto by = Plain(m.kaku_nen), bm = Plain(m.kaku_tuki), bd = Plain(m.kaku_hi);
+    const auto y = Plain(nen), mo = Plain(tuki), d = Plain(hi);
+    if (!by || !bm || !bd || !y || !mo || !d) return std::nullopt;
+    if (m.kaku_nen.size() != 4 || nen.size() != 4 || m.kaku_tuki.size() > 2 || m.kaku_hi.size() > 2 ||
+        tuki.size() > 2 || hi.size() > 2)
+        return std::nullopt;
+    if (*y < *by) return kYear;
+    if (*mo < 1 || *mo > 12 || (*y == *by && *mo < *bm)) return kMonth;
+    if (*d < 1 || *d > 31 || (*mo == 2 && static_cast<unsigned>(*d) > FebruaryOf(*y))) return kDay;
+    if (std::tuple(*y, *mo, *d) < std::tuple(*by, *bm, *bd)) return kDay;
+    return std::optional<Refusal>{};
+}
+
+// Runs the birth-date dialog's OK check and checks its properties. On
+// acceptance it does what the dialog does next (AcceptBirthEntry); the caller
+// draws.
+bool BirthEntry(Module1& m, const std::string& nen, const std::string& tuki, const std::string& hi) {
+    const Snapshot before = Take(m);
+    const auto got = CheckBirthEntry(m, nen, tuki, hi);
+    auto what = [&] { return "birth entry " + Show(nen) + " " + Show(tuki) + " " + Show(hi); };
+    if (got) {
+        Expect(*got == kBirthYear || *got == kNoMonth || *got == kBirthMonth || *got == kNoDay || *got == kBirthDay,
+               what() + ": not one of the dialog's refusals: " + Describe(got));
+    }
+    if (const auto plain = PlainBirthOutcome(m, nen, tuki, hi))
+        Expect(got == *plain, what() + ": " + Describe(got) + ", the calendar says " + Describe(*plain));
+    CheckTables(m);
+
+    // Each text is copied as its check is reached, the year's first; the
+    // field that gets the focus has been reached; nothing else changes but
+    // the master table's February.
+    const Snapshot after = Take(m);
+    Expect(after.sei_nen == nen, what() + ": the year text was not copied as typed");
+    const bool monthCopied = after.sei_tuki == tuki, dayCopied = after.sei_hi == hi;
+    Expect(monthCopied || after.sei_tuki == before.sei_tuki, what() + ": the month text became another text");
+    Expect(dayCopied || after.sei_hi == before.sei_hi, what() + ": the day text became another text");
+    if (got && got->focus != DatePart::nen) Expect(monthCopied, what() + ": refused on a month not copied");
+    if (got && got->focus == DatePart::hi) Expect(dayCopied, what() + ": refused on a day not copied");
+    if (got && *got == kBirthYear) {
+        Expect(after.sei_tuki == before.sei_tuki && after.sei_hi == before.sei_hi,
+               what() + ": texts copied after a refused year");
+    }
+    if (!got) Expect(monthCopied && dayCopied, what() + ": accepted without copying all three texts");
+    Snapshot want = before;
+    want.sei_nen = after.sei_nen;
+    want.sei_tuki = after.sei_tuki;
+    want.sei_hi = after.sei_hi;
+    want.tuki_nissu(2) = after.tuki_nissu(2);
+    ExpectSame(want, after, what, got ? " (refused)" : " (checked)");
+    if (got) return false;
+
+    // Accepted: the entry flag, the texts as the chart's birth date, today
+    // displayed; nothing else.
+    AcceptBirthEntry(m);
+    want.sei_flg = 1;
+    want.kaku_nen = nen;
+    want.kaku_tuki = tuki;
+    want.kaku_hi = hi;
+    want.disp_nen = m.now_nen;
+    want.disp_tuki = m.now_tuki;
+    want.disp_hi = m.now_hi;
+    ExpectSame(want, Take(m), what, " (accepted)");
+    // What was accepted is a date the chart can draw, not after today.
+    const auto y = RefRound16(nen), mo = RefRound16(tuki), d = RefRound16(hi);
+    Expect(y && *y >= 1900 && *y <= m.now_nen && mo && *mo >= 1 && *mo <= 12 && d && *d >= 1 && *d <= 31,
+           what() + " was accepted but does not round to a date");
+    Expect(std::tuple(*y, *mo, *d) <= std::tuple(m.now_nen, m.now_tuki, m.now_hi),
+           what() + " was accepted but rounds to a date after today");
+    // Reopened, the dialog shows the texts as typed.
+    Expect((BirthDialogTexts(m) == DateTexts{nen, tuki, hi}), what() + ": reopened, the dialog shows other texts");
+    return true;
+}
+
+// Runs the redisplay check and checks its properties.
+bool Redisplay(Module1& m, clsTavo& tavo, const std::string& nen, const std::string& tuki, const std::string& hi) {
+    const Snapshot before = Take(m);
+    const auto got = CheckRedisplay(m, tavo, nen, tuki, hi);
+    auto what = [&] {
+        return "redisplay " + Show(nen) + " " + Show(tuki) + " " + Show(hi) + " against birth " + Show(m.kaku_nen) +
+               " " + Show(m.kaku_tuki) + " " + Show(m.kaku_hi);
+    };
+    if (got) Expect(*got == kYear || *got == kMonth || *got == kDay, what() + ": not one of its refusals: " + Describe(got));
+    if (const auto plain = PlainRedisplayOutcome(m, nen, tuki, hi))
+        Expect(got == *plain, what() + ": " + Describe(got) + ", the calendar says " + Describe(*plain));
+    CheckTables(m);
+    Snapshot want = before;
+    want.koyomi_nissu(2) = m.koyomi_nissu(2);  // the leap-year test may set it
+    if (!got) {
+        // The displayed date is the rounded values of the texts.
+        const auto y = RefRound16(nen), mo = RefRound16(tuki), d = RefRound16(hi);
+        Expect(y && mo && d, what() + " accepted a text that is no 16-bit number");
+        want.disp_nen = static_cast<int16_t>(*y);
+        want.disp_tuki = static_cast<int16_t>(*mo);
+        want.disp_hi = static_cast<int16_t>(*d);
+        Expect(want.disp_tuki >= 1 && want.disp_tuki <= 12 && want.disp_hi >= 1 && want.disp_hi <= 31,
+               what() + " accepted a month or day outside its range");
+    }
+    ExpectSame(want, Take(m), what, got ? " (refused)" : " (accepted)");
+    return !got;
 }
 
 // ---------------------------------------------------------------------------
@@ -764,161 +754,81 @@ void RunChecks(Reader& in) {
     for (auto& s : b) s = in.Text();
     for (auto& s : t) s = in.Text();
 
-    Module1 m;
-    Chart chart(13460, 2475);
-    StartAndLoad(m, today, chart.surface);
+    CoreApp app(today, 13460, 2475);
+    Module1& m = app.m;
     m.tuki_nissu(2) = (flags & 4) ? 29 : 28;
     m.koyomi_nissu(2) = (flags & 8) ? 29 : 28;
     m.hyoji_nissu(2) = m.koyomi_nissu(2);
-    clsTavo tavo(m, chart.surface, chart.Label());
 
     if (flags & 1) {
-        if (BirthEntry(m, b[0], b[1], b[2])) CheckDraw(m, tavo, chart);
+        if (BirthEntry(m, b[0], b[1], b[2])) CheckDraw(app);
     } else {
+        // A state no entry leaves: the checks and the chart must stand it.
         m.sei_nen = m.kaku_nen = b[0];
         m.sei_tuki = m.kaku_tuki = b[1];
         m.sei_hi = m.kaku_hi = b[2];
         m.sei_flg = (flags & 2) ? 1 : 0;
-        CheckDraw(m, tavo, chart);
+        CheckDraw(app);
     }
-    if (Redisplay(m, tavo, t[0], t[1], t[2])) CheckDraw(m, tavo, chart);
-    if (BirthEntry(m, t[0], t[1], t[2])) CheckDraw(m, tavo, chart);
+    if (Redisplay(m, app.tavo, t[0], t[1], t[2])) CheckDraw(app);
+    if (BirthEntry(m, t[0], t[1], t[2])) CheckDraw(app);
 }
 
 // ---------------------------------------------------------------------------
-// '2': the two windows, as their handlers use the core.
+// '2': a sequence of entries, redisplays and picks, as the windows call the
+// rules.
 
 constexpr int kMaxActions = 48;
 
-class Windows {
-public:
-    Windows(year_month_day today, int screenPx) : chart_(PictureInterior(screenPx), 2475) {
-        StartAndLoad(m_, today, chart_.surface, screenPx * 15);
-        Expect(m_.hyoji_su > 0, "no days across the chart");
-        const DateTexts shown = TodayTexts(m_);
-        std::copy(shown.begin(), shown.end(), field_);
-        const DateLists main = MainWindowLists(m_), dialog = BirthDialogLists(m_);
-        items_[0] = main.nen, items_[1] = main.tuki, items_[2] = main.hi;
-        items_[3] = dialog.nen, items_[4] = dialog.tuki, items_[5] = dialog.hi;
-    }
-
-    // Returns false once the program has ended.
-    bool Act(Reader& in) {
-        const unsigned a = in.Byte();
-        const int f = static_cast<int>((a / 8) % 6);
-        switch (a % 8) {
-            case 0:
-            case 1: Type(f, in.Text()); break;
-            case 2: Pick(f, in.Byte()); break;
-            case 3: Ok(); break;
-            case 4: dialogOpen_ = false; break;  // Cancel: nothing else changes
-            case 5: OpenDialog(); break;
-            case 6: ClickRedisplay(); break;
-            default:
-                // 終了: the chart object goes first, then the window.
-                m_.tavo.reset();
-                return false;
-        }
-        CheckTables(m_);
-        Expect(m_.sei_flg == (accepted_ ? 1 : 0), "the entry flag does not follow the accepted entries");
-        if (accepted_) {
-            Expect(m_.kaku_nen == acceptedTexts_[0] && m_.kaku_tuki == acceptedTexts_[1] &&
-                       m_.kaku_hi == acceptedTexts_[2],
-                   "the accepted birth date is no longer the last one the dialog accepted");
-        }
-        return true;
-    }
-
-private:
-    static float PictureInterior(int screenPx) {
-        // The chart's interior: the picture the load sizes, less its sunken
-        // border, 2 px a side.
-        Module1 probe;
-        return static_cast<float>(LoadMainWindow(probe, screenPx * 15, 0).chart - 4 * 15);
-    }
-
-    bool MainUsable() const { return !dialogOpen_ && fieldsEnabled_; }
-
-    void Type(int f, std::string text) {
-        if (f < 3) {
-            if (!MainUsable()) return;
-            field_[f] = std::move(text);
-            cmddisp_ = true;  // Change
-        } else {
-            if (!dialogOpen_) return;
-            combo_[f - 3] = std::move(text);
-        }
-    }
-
-    void Pick(int f, unsigned choice) {
-        const auto& list = items_[f];
-        const std::string& item = list[choice % list.size()];
-        if (f < 3) {
-            if (!MainUsable()) return;
-            field_[f] = item;
-            // Click: the button comes on when the picked number is not the
-            // displayed one.
-            const int16_t shown = f == 0 ? m_.disp_nen : f == 1 ? m_.disp_tuki : m_.disp_hi;
-            if (PickChangesDate(item, shown)) cmddisp_ = true;
-        } else {
-            if (!dialogOpen_) return;
-            combo_[f - 3] = item;
-        }
-    }
-
-    void OpenDialog() {
-        if (dialogOpen_) return;
-        dialogOpen_ = true;
-        const DateTexts texts = BirthDialogTexts(m_);
-        std::copy(texts.begin(), texts.end(), combo_);
-    }
-
-    clsTavo& Tavo() {
-        if (!m_.tavo) m_.tavo = std::make_unique<clsTavo>(m_, chart_.surface, chart_.Label());
-        return *m_.tavo;
-    }
-
-    void Ok() {
-        if (!dialogOpen_) return;
-        if (!BirthEntry(m_, combo_[0], combo_[1], combo_[2])) return;  // the dialog stays open
-        accepted_ = true;
-        for (int i = 0; i < 3; ++i) acceptedTexts_[i] = combo_[i];
-        dialogOpen_ = false;
-        CheckDraw(m_, Tavo(), chart_);
-        // The main window's date fields: enabled, the button off, today in
-        // them; a field whose text changes raises Change.
-        fieldsEnabled_ = true;
-        cmddisp_ = false;
-        const DateTexts today = TodayTexts(m_);
-        for (int i = 0; i < 3; ++i) {
-            if (field_[i] != today[i]) cmddisp_ = true;
-            field_[i] = today[i];
-        }
-    }
-
-    void ClickRedisplay() {
-        if (!MainUsable() || !cmddisp_) return;
-        if (Redisplay(m_, Tavo(), field_[0], field_[1], field_[2])) CheckDraw(m_, Tavo(), chart_);
-    }
-
-    Module1 m_;
-    Chart chart_;
-    std::string field_[3];  // cmbnen, cmbtuki, cmbhi
-    std::string combo_[3];  // Combo1, Combo2, Combo3
-    std::vector<std::string> items_[6];
-    bool fieldsEnabled_ = false;
-    bool cmddisp_ = false;
-    bool dialogOpen_ = false;
-    bool accepted_ = false;
-    std::string acceptedTexts_[3];
-};
-
-void RunActions(Reader& in) {
+void RunSequence(Reader& in) {
     const year_month_day today = TodayFrom(in);
     const int screenPx = 640 + 16 * static_cast<int>(in.Byte());
-    Windows w(today, screenPx);
-    for (int n = 0; n < kMaxActions && !in.AtEnd(); ++n)
-        if (!w.Act(in)) break;
+    // The chart's interior: the picture the load sizes, less its sunken
+    // border, 2 px a side.
+    Module1 probe;
+    const float width = static_cast<float>(LoadMainWindow(probe, screenPx * 15, 0).chart - 4 * 15);
+    CoreApp app(today, width, 2475, screenPx * 15);
+    Module1& m = app.m;
+    Expect(m.hyoji_su > 0, "no days across the chart");
+
+    // Today in decimal, as the main window's fields and the dialog show it.
+    const DateTexts todayTexts{std::to_string(static_cast<int>(today.year())),
+                               std::to_string(static_cast<unsigned>(today.month())),
+                               std::to_string(static_cast<unsigned>(today.day()))};
+    Expect(TodayTexts(m) == todayTexts, "today's texts are not today in decimal");
+    const DateLists lists = MainWindowLists(m);
+    std::optional<DateTexts> accepted;
+    for (int n = 0; n < kMaxActions && !in.AtEnd(); ++n) {
+        const unsigned a = in.Byte();
+        if (a % 4 == 3) return;  // 終了
+        if (a % 4 == 2) {
+            const int f = static_cast<int>((a / 4) % 3);
+            const auto& list = f == 0 ? lists.nen : f == 1 ? lists.tuki : lists.hi;
+            const std::string& item = list[in.Byte() % list.size()];
+            const int16_t shown = f == 0 ? m.disp_nen : f == 1 ? m.disp_tuki : m.disp_hi;
+            Expect(PickChangesDate(item, shown) == (*Plain(item) != shown),
+                   "a pick of " + item + " against " + std::to_string(shown) + " decides otherwise");
+            continue;
+        }
+        const std::string nen = in.Text(), tuki = in.Text(), hi = in.Text();
+        if (a % 4 == 0) {
+            if (BirthEntry(m, nen, tuki, hi)) {
+                accepted = DateTexts{nen, tuki, hi};
+                CheckDraw(app);
+            }
+        } else if (accepted) {  // 再表示 is off until a birth date is accepted
+            if (Redisplay(m, app.tavo, nen, tuki, hi)) CheckDraw(app);
+        }
+        Expect(m.sei_flg == (accepted ? 1 : 0), "the entry flag does not follow the accepted entries");
+        if (accepted) {
+            Expect((DateTexts{m.kaku_nen, m.kaku_tuki, m.kaku_hi} == *accepted),
+                   "the chart's birth date is no longer the last one the dialog accepted");
+            Expect(BirthDialogTexts(m) == (DateTexts{m.sei_nen, m.sei_tuki, m.sei_hi}),
+                   "reopened, the dialog does not show the texts of its last OK");
+        } else {
+            Expect(BirthDialogTexts(m) == todayTexts, "before any accepted entry the dialog does not open on today");
+        }
+    }
 }
 
 }  // namespace
@@ -929,7 +839,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     switch (data[0] % 3) {
         case 0: CheckText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1)); break;
         case 1: RunChecks(in); break;
-        default: RunActions(in); break;
+        default: RunSequence(in); break;
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzz target's starting inputs into tests/fuzz/corpus/.
 
-One small file per kind of input; the byte layouts are described at the top
+One small file per shape of input (not per outcome: the target's properties
+judge every outcome); the byte layouts are described at the top
 of fuzz_core.cpp. Run it again after changing the list; the files it writes
 are kept in the repository.
 """
@@ -68,91 +69,60 @@ TEXTS = {
     "year": b"1990",
 }
 
-# '1': today, flags, birth texts, then the texts the checks get.
+# '1': today, flags, birth texts, then the texts the checks get. One input per
+# shape of input; which of them a check accepts is for the target's
+# properties to say, not for this list.
+TODAY = today(2024, 6, 15)
+ENTERED, MADE_UP, MADE_UP_FLAGGED = b"\x01", b"\x00", b"\x02"
 CHECKS = {
-    "accepted_then_redisplay": today(2024, 6, 15) + b"\x01" + texts("1990", "5", "12", "2014", "3", "15"),
-    "refused_month": today(2024, 6, 15) + b"\x01" + texts("1990", "13", "12", "1990", "5", "11"),
-    "fullwidth_year": today(2024, 6, 15) + b"\x01" + texts("1990", "05", "12", "\uff11\uff19\uff19\uff10", "5", "12"),
-    "leap_day_2100": today(2199, 12, 31) + b"\x01" + texts("2000", "2", "29", "2100", "2", "29"),
-    "april_31": today(2024, 6, 15) + b"\x01" + texts("2001", "4", "30", "2014", "4", "31"),
-    "year_999": today(2024, 6, 15) + b"\x01" + texts("1990", "5", "12", "999", "11.6", "28.6"),
-    "five_digit_year": today(2024, 6, 15) + b"\x01" + texts("1990", "5", "12", "40000", "1", "1"),
-    "made_up_state": today(2024, 6, 15) + b"\x02" + texts("abc", "\u22125", "", "2014", "2", "29"),
-    "made_up_usable": today(2024, 6, 15) + b"\x02" + texts("-32767", "0.6", "-5", "2", "1", "1"),
-    "rounded_after_today": today(2024, 1, 10) + b"\x01" + texts("2023.6", "12", "31", "2024", "12", "31"),
+    "plain": TODAY + ENTERED + texts("1990", "5", "12", "2014", "3", "15"),
+    "leading_zeros": TODAY + ENTERED + texts("1990", "05", "012", "02014", "03", "015"),
+    "fractions": TODAY + ENTERED + texts("1990.4", "4.6", "30.5", "2014.5", "11.6", "28.6"),
+    "fullwidth": TODAY + ENTERED + texts("\uff11\uff19\uff19\uff10", "\uff15", "\uff11\uff12",
+                                         "\uff12\uff10\uff11\uff14", "\uff13", "\uff11\uff15"),
+    "blanks_and_breaks": TODAY + ENTERED + texts(" 1990\t", "\u30005", "12\r\n", "\t2014", "3 ", "\n15"),
+    "signs": TODAY + ENTERED + texts("+1990", "-5", "\u221212", "-2014", "+3", "-15"),
+    "empty": TODAY + ENTERED + texts("", "", "", "", "", ""),
+    "letters": TODAY + ENTERED + texts("abc", "x", "1e3", "19x0", "&H3", "1,5"),
+    "february": TODAY + ENTERED + texts("2000", "2", "29", "2100", "2", "29"),
+    "year_lengths": TODAY + ENTERED + texts("1990", "5", "12", "999", "1", "1"),
+    "five_digit_year": TODAY + ENTERED + texts("1990", "5", "12", "40000", "12", "31"),
+    "long_texts": TODAY + ENTERED + texts("0" * 40 + "1990", "5." + "0" * 40, "12", "2014", "3", "15" + " " * 40),
+    "today": today(2024, 1, 10) + ENTERED + texts("2024", "1", "10", "2024", "1", "11"),
+    "made_up_state": TODAY + MADE_UP + texts("abc", "\u22125", "", "2014", "2", "29"),
+    "made_up_flagged": TODAY + MADE_UP_FLAGGED + texts("-32767", "0.6", "-5", "2", "1", "1"),
 }
 
-# One starting input for each way the two checks end, with today 2024-06-15
-# and the birth date 1990-05-12 for the redisplay check. The birth-date
-# dialog gets the second triple after the redisplay check, so each of these
-# also runs it through the dialog's checks.
-TODAY = today(2024, 6, 15)
-for name, (y, m, d) in {
-    "birth_year_1899": ("1899", "1", "1"),
-    "birth_year_next": ("2025", "1", "1"),
-    "birth_year_empty": ("", "1", "1"),
-    "birth_month_empty": ("1990", "", "1"),
-    "birth_month_13": ("1990", "13", "1"),
-    "birth_month_0": ("1990", "0", "1"),
-    "birth_day_empty": ("1990", "5", ""),
-    "birth_day_0": ("1990", "5", "0"),
-    "birth_day_32": ("1990", "5", "32"),
-    "birth_april_31": ("2001", "4", "31"),
-    "birth_june_30": ("2001", "6", "30"),
-    "birth_september_30": ("2001", "9", "30"),
-    "birth_november_30": ("2001", "11", "30"),
-    "birth_february_29_leap": ("2000", "2", "29"),
-    "birth_february_29_1900": ("1900", "2", "29"),
-    "birth_february_28_5": ("2001", "2", "28.5"),
-    "birth_later_month": ("2024", "7", "1"),
-    "birth_later_day": ("2024", "6", "16"),
-    "birth_today": ("2024", "6", "15"),
-    "birth_fractions": ("1990.4", "4.6", "30.4"),
-}.items():
-    CHECKS[name] = TODAY + b"\x01" + texts("1990", "5", "12", y, m, d)
-for name, (y, m, d) in {
-    "redisplay_year_1989": ("1989", "12", "31"),
-    "redisplay_year_not_number": ("19x0", "5", "12"),
-    "redisplay_year_10000": ("10000", "1", "1"),
-    "redisplay_month_empty": ("2014", "", "1"),
-    "redisplay_month_12_4": ("2014", "12.4", "1"),
-    "redisplay_month_before_birth": ("1990", "4", "30"),
-    "redisplay_day_empty": ("2014", "3", ""),
-    "redisplay_day_32": ("2014", "3", "32"),
-    "redisplay_day_before_birth": ("1990", "5", "11"),
-    "redisplay_birth_day": ("1990", "05", "12"),
-    "redisplay_february_30": ("2014", "2", "30"),
-    "redisplay_february_29_2100": ("2100", "2", "29"),
-    "redisplay_february_29_2000": ("2000", "2", "29"),
-    "redisplay_month_1_6": ("2014", "1.6", "31"),
-    "redisplay_day_28_6": ("2014", "2", "28.6"),
-}.items():
-    CHECKS[name] = TODAY + b"\x01" + texts("1990", "5", "12", y, m, d)
 
-
-def act_type(field, text):
-    return bytes([0 + 8 * field]) + (text if isinstance(text, bytes) else u(text)) + SEP
+def action_texts(code, y, m, d):
+    return bytes([code]) + texts(y, m, d) + SEP
 
 
 def act_pick(field, index):
-    return bytes([2 + 8 * field, index])
+    return bytes([2 + 4 * field, index])
 
 
-OK, CANCEL, OPEN, REDISPLAY, EXIT = b"\x03", b"\x04", b"\x05", b"\x06", b"\x07"
+def entry(y, m, d):
+    return action_texts(0, y, m, d)
 
-# '2': today, screen width, actions.
+
+def redisplay(y, m, d):
+    return action_texts(1, y, m, d)
+
+
+EXIT = b"\x03"
+
+# '2': today, screen width, then actions.
 SCREEN_1024 = bytes([(1024 - 640) // 16])
 ACTIONS = {
-    "enter_and_redisplay": today(2024, 6, 15) + SCREEN_1024 + OPEN + act_type(3, "1990") + act_type(4, "5")
-    + act_type(5, "12") + OK + act_type(0, "2014") + act_type(1, "3") + act_type(2, "15") + REDISPLAY + EXIT,
-    "refused_cancel_reopen": today(2024, 6, 15) + SCREEN_1024 + OPEN + OK + OPEN + act_type(4, "13") + OK
-    + CANCEL + OPEN + act_type(4, "2") + act_type(5, "30") + OK + act_type(5, "28") + OK + REDISPLAY,
-    "picks": today(2024, 6, 15) + SCREEN_1024 + OPEN + act_pick(3, 34) + act_pick(4, 4) + act_pick(5, 11) + OK
-    + act_pick(0, 10) + REDISPLAY + act_pick(1, 3) + act_pick(2, 30) + REDISPLAY,
-    "april_31_and_999": today(2024, 6, 15) + bytes([200]) + OPEN + OK + act_type(1, "4") + act_type(2, "31")
-    + REDISPLAY + act_type(0, "999") + REDISPLAY + act_type(0, "\uff12\uff10\uff12\uff14") + REDISPLAY,
-    "narrow_screen": today(1900, 1, 1) + b"\x00" + OPEN + act_type(3, "1900") + act_type(4, "1") + act_type(5, "1")
-    + OK + act_type(0, "32767") + act_type(1, "12") + act_type(2, "31") + REDISPLAY + EXIT,
+    "entry_then_redisplays": today(2024, 6, 15) + SCREEN_1024 + entry("1990", "5", "12")
+    + redisplay("2014", "3", "15") + redisplay("1990", "5", "11") + EXIT,
+    "entries_again": today(2024, 6, 15) + SCREEN_1024 + entry("1990", "13", "12") + entry("1990", "5", "12")
+    + entry("2000", "2", "30") + redisplay("2014", "4", "31"),
+    "picks": today(2024, 6, 15) + SCREEN_1024 + entry("2024", "6", "15") + act_pick(0, 10) + act_pick(1, 3)
+    + act_pick(2, 30) + redisplay("2014", "12", "20"),
+    "redisplay_first": today(2024, 6, 15) + bytes([200]) + redisplay("2014", "3", "15") + entry("1990", "5", "12"),
+    "narrow_screen": today(1900, 1, 1) + b"\x00" + entry("1900", "1", "1") + redisplay("32767", "12", "31") + EXIT,
 }
 
 
@@ -160,7 +130,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for name in os.listdir(OUT):
         os.remove(os.path.join(OUT, name))
-    for prefix, mode, table in (("text", b"0", TEXTS), ("checks", b"1", CHECKS), ("actions", b"2", ACTIONS)):
+    for prefix, mode, table in (("text", b"0", TEXTS), ("checks", b"1", CHECKS), ("sequence", b"2", ACTIONS)):
         for name, body in table.items():
             with open(os.path.join(OUT, f"{prefix}_{name}"), "wb") as f:
                 f.write(mode + body)

@@ -1,5 +1,6 @@
-// The shared state as start-up and the main window's load leave it, for
-// tests and benchmarks that drive the chart without the windows.
+// The shared state as start-up, the main window's load and an accepted
+// birth date leave it, for tests and benchmarks that drive the core without
+// the windows.
 #pragma once
 
 #include <chrono>
@@ -7,8 +8,9 @@
 #include <string>
 
 #include "chart/ChartSurface.h"
-#include "windows/rules/Load.h"
 #include "startup/Module1.h"
+#include "windows/rules/Checks.h"
+#include "windows/rules/Load.h"
 
 // Twips of a screen 1024 pixels wide, at 15 twips per pixel: 49 days.
 inline constexpr int kScreen1024Twips = 15360;
@@ -21,10 +23,12 @@ inline void StartAndLoad(Module1& m, std::chrono::year_month_day today, const Ch
     LoadMainWindow(m, screenWidthTwips, pictavo.ScaleHeight());
 }
 
-// A birth date entered and accepted as these texts.
-inline void Born(Module1& m, const std::string& nen, const std::string& tuki, const std::string& hi) {
-    m.sei_nen = m.kaku_nen = nen;
-    m.sei_tuki = m.kaku_tuki = tuki;
-    m.sei_hi = m.kaku_hi = hi;
-    m.sei_flg = 1;
+// A birth date typed into the birth-date dialog and OK pressed: the dialog's
+// check, then what an accepted entry changes (the displayed date becomes
+// today). False, with the state as the refusal left it, when the check
+// refuses the texts. The caller draws.
+inline bool Born(Module1& m, const std::string& nen, const std::string& tuki, const std::string& hi) {
+    if (CheckBirthEntry(m, nen, tuki, hi)) return false;
+    AcceptBirthEntry(m);
+    return true;
 }

@@ -96,6 +96,10 @@ void AcceptBirthEntry(Module1& m) {
     m.kaku_nen = m.sei_nen;
     m.kaku_tuki = m.sei_tuki;
     m.kaku_hi = m.sei_hi;
+    DisplayToday(m);
+}
+
+void DisplayToday(Module1& m) {
     m.disp_nen = m.now_nen;
     m.disp_tuki = m.now_tuki;
     m.disp_hi = m.now_hi;

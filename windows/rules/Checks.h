@@ -42,6 +42,10 @@ std::optional<Refusal> CheckBirthEntry(Module1& m, std::string_view nen, std::st
 // the birth date the chart uses, and the displayed date becomes today.
 void AcceptBirthEntry(Module1& m);
 
+// Today becomes the displayed date (disp_*), as at the main window's load
+// and after an accepted entry.
+void DisplayToday(Module1& m);
+
 // Three texts for a window's year, month and day fields.
 using DateTexts = std::array<std::string, 3>;
 

@@ -29,3 +29,11 @@ struct LoadedWidths {
 // `narrowestTwips` (what its controls need), however small the screen.
 // Returns the two widths for the window to apply.
 LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleHeight, int narrowestTwips = 0);
+
+// The chart box's height, border included.
+inline constexpr int kChartHeightTwips = 2535;
+
+// The load for a chart box `chartTwips` wide, border included, instead of for
+// a screen: the load on the screen where the main window's chart has that
+// width, with no narrowest window, for a picture of the chart.
+LoadedWidths LoadForChartWidth(Module1& m, int chartTwips, double chartScaleHeight);

@@ -1,0 +1,106 @@
+// The floor for writing the chart as a PNG: a program on the offscreen
+// platform that draws the same lines and texts into an image of the same size
+// with QPainter and saves it, and does nothing else. The lines and texts are
+// those the chart draws for 1990-05-12 shown from 2014-03-15 at the default
+// width, taken from the chart's own drawing code (plain C++, no Qt) so that
+// the floor draws exactly what the program draws.
+//
+// Run: floor_export FILE.png
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <chrono>
+#include <vector>
+
+#include "chart/ChartSurface.h"
+#include "chart/clsTavo.h"
+#include "startup/Module1.h"
+#include "windows/rules/Checks.h"
+#include "windows/rules/Load.h"
+
+namespace {
+
+constexpr int kTwips = 15;
+constexpr int kWidth = 901, kHeight = 169, kFrame = 2;
+
+// The chart's drawing kept as primitives in pixels.
+class Primitives : public ChartSurface {
+public:
+    struct Text { QPointF at; QString text; };
+    struct Shape { bool point; QPointF a, b; QColor colour; };
+    std::vector<Text> texts;
+    std::vector<Shape> shapes;
+
+    void Cls() override { pen_.Home(); open_ = false; }
+    void Print(std::span<const PrintItem> items) override {
+        if (items.empty()) { pen_.NewLine(); open_ = false; return; }
+        for (const auto& item : items) {
+            const std::string s = item.Rendered();
+            if (s.empty()) continue;
+            if (!open_) texts.push_back({Px(pen_.x, pen_.y), {}}), open_ = true;
+            texts.back().text += QString::fromStdString(s);
+            pen_.Advance(CellsOf(s));
+        }
+    }
+    void Line(float x1, float y1, float x2, float y2, Colour c) override {
+        shapes.push_back({false, Px(x1, y1), Px(x2, y2), QColor(c.r, c.g, c.b)});
+        pen_.x = x2, pen_.y = y2, open_ = false;
+    }
+    void Line(float x2, float y2, Colour c) override { Line(pen_.x, pen_.y, x2, y2, c); }
+    void PSet(float x, float y, Colour c) override {
+        shapes.push_back({true, Px(x, y), Px(x, y), QColor(c.r, c.g, c.b)});
+        pen_.x = x, pen_.y = y, open_ = false;
+    }
+    float ScaleWidth() const override { return (kWidth - 2 * kFrame) * kTwips; }
+    float ScaleHeight() const override { return (kHeight - 2 * kFrame) * kTwips; }
+
+private:
+    static QPointF Px(float x, float y) { return {qreal(x) / kTwips, qreal(y) / kTwips}; }
+    PenPosition pen_;
+    bool open_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 64;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+
+    using namespace std::chrono_literals;
+    Primitives prims;
+    Module1 m;
+    Main(m, 2014y / 3 / 15, {});
+    LoadForChartWidth(m, kWidth * kTwips, prims.ScaleHeight());
+    CheckBirthEntry(m, "1990", "5", "12");
+    AcceptBirthEntry(m);
+    clsTavo(m, prims, {}).HYOJI();
+
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(0, 0, kWidth, kFrame, Qt::gray);  // the frame, as two rings of four strips
+    p.fillRect(0, 0, kFrame, kHeight, Qt::gray);
+    p.fillRect(0, kHeight - kFrame, kWidth, kFrame, Qt::lightGray);
+    p.fillRect(kWidth - kFrame, 0, kFrame, kHeight, Qt::lightGray);
+    p.translate(kFrame, kFrame);
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(12);
+    p.setFont(font);
+    const qreal ascent = QFontMetricsF(font).ascent();
+    p.setPen(Qt::black);
+    for (const auto& t : prims.texts) p.drawText(t.at + QPointF(0, ascent), t.text);
+    QColor current = Qt::black;
+    p.setPen(QPen(current, 0));
+    for (const auto& s : prims.shapes) {
+        if (s.colour != current) p.setPen(QPen(current = s.colour, 0));
+        if (s.point) p.drawPoint(s.a);
+        else p.drawLine(s.a, s.b);
+    }
+    p.end();
+    return image.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+}

@@ -1,0 +1,131 @@
+#include "chart/surface/PainterSurface.h"
+
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal ToPixels(float twips) { return static_cast<qreal>(twips) / kTwipsPerPixel; }
+
+QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
+
+}  // namespace
+
+PainterSurface::PainterSurface(QPaintDevice* device, QSizeF logicalPixels)
+    : device_(device),
+      size_(logicalPixels),
+      font_(MakeFont(ProgramFont::Gothic, 9)),
+      metrics_(font_),
+      ascent_(metrics_.ascent()) {}
+
+PainterSurface::~PainterSurface() { Finish(); }
+
+void PainterSurface::setDevice(QPaintDevice* device, QSizeF logicalPixels) {
+    Finish();
+    device_ = device;
+    size_ = logicalPixels;
+    pen_.Home();
+}
+
+QPainter& PainterSurface::Painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(device_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setFont(font_);
+        penColour_.reset();
+    }
+    return *painter_;
+}
+
+QPainter& PainterSurface::PainterWithPen(Colour c) {
+    QPainter& p = Painter();
+    if (penColour_ != c) {
+        p.setPen(QPen(ToQColor(c), 0));  // cosmetic: one device pixel wide
+        penColour_ = c;
+    }
+    return p;
+}
+
+const PainterSurface::Glyph& PainterSurface::GlyphOf(char32_t c) {
+    const auto [at, added] = glyphs_.try_emplace(c);
+    if (added) {
+        const QString text = QString::fromUcs4(&c, 1);
+        at->second = {metrics_.horizontalAdvance(text),
+                      ToPixels(PenPosition::kCellTwips) * static_cast<qreal>(CellsOf(text.toStdString()))};
+    }
+    return at->second;
+}
+
+void PainterSurface::FlushText() {
+    if (pendingText_.empty()) return;
+    QPainter& p = Painter();
+    p.setPen(Qt::black);
+    penColour_.reset();
+    const qreal y = ToPixels(pendingY_) + ascent_;
+    qreal x = ToPixels(pendingX_);
+    const QString text = QString::fromStdString(pendingText_);
+    pendingText_.clear();
+    const QList<uint> chars = text.toUcs4();
+    const bool inCells = std::all_of(chars.begin(), chars.end(), [this](char32_t c) {
+        const Glyph& g = GlyphOf(c);
+        return std::abs(g.advance - g.width) < 0.01;
+    });
+    if (inCells) {
+        p.drawText(QPointF(x, y), text);  // the font's own cells: one run
+        return;
+    }
+    // A font whose characters are not one or two cells wide: each character
+    // is centred on its own cells, so that the day numbers stay under their
+    // ticks and the month labels in their places.
+    for (const char32_t c : chars) {
+        const Glyph& g = GlyphOf(c);
+        if (c != U' ') p.drawText(QPointF(x + (g.width - g.advance) / 2, y), QString::fromUcs4(&c, 1));
+        x += g.width;
+    }
+}
+
+void PainterSurface::Finish() {
+    FlushText();
+    painter_.reset();
+}
+
+void PainterSurface::Cls() {
+    pendingText_.clear();
+    Painter().fillRect(QRectF(QPointF(0, 0), size_), Qt::white);
+    pen_.Home();
+}
+
+void PainterSurface::Print(std::span<const PrintItem> items) {
+    if (items.empty()) {
+        FlushText();
+        pen_.NewLine();
+        return;
+    }
+    for (const auto& item : items) {
+        const std::string text = item.Rendered();
+        if (text.empty()) continue;
+        if (pendingText_.empty()) { pendingX_ = pen_.x; pendingY_ = pen_.y; }
+        pendingText_ += text;
+        pen_.Advance(CellsOf(text));
+    }
+}
+
+void PainterSurface::Line(float x1, float y1, float x2, float y2, Colour c) {
+    FlushText();
+    PainterWithPen(c).drawLine(QPointF(ToPixels(x1), ToPixels(y1)), QPointF(ToPixels(x2), ToPixels(y2)));
+    pen_.x = x2;
+    pen_.y = y2;
+}
+
+void PainterSurface::Line(float x2, float y2, Colour c) { Line(pen_.x, pen_.y, x2, y2, c); }
+
+void PainterSurface::PSet(float x, float y, Colour c) {
+    FlushText();
+    PainterWithPen(c).drawPoint(QPointF(ToPixels(x), ToPixels(y)));
+    pen_.x = x;
+    pen_.y = y;
+}
+
+float PainterSurface::ScaleWidth() const { return static_cast<float>(size_.width() * kTwipsPerPixel); }
+float PainterSurface::ScaleHeight() const { return static_cast<float>(size_.height() * kTwipsPerPixel); }

@@ -1,0 +1,73 @@
+// The chart surface on any paint device: the drawing shared by the surface on
+// screen (an image) and the chart's pictures (a recording replayed on a
+// printer, an SVG or a PDF), so that all of them draw the chart alike.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSizeF>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "chart/ChartSurface.h"
+#include "chart/surface/Typography.h"
+
+class QPaintDevice;
+
+class PainterSurface : public ChartSurface {
+public:
+    // Draws on `device` over an interior of this many logical pixels (the
+    // device's own units); `device` must outlive the surface or the next
+    // setDevice.
+    PainterSurface(QPaintDevice* device, QSizeF logicalPixels);
+    ~PainterSurface() override;
+    PainterSurface(const PainterSurface&) = delete;
+    PainterSurface& operator=(const PainterSurface&) = delete;
+
+    // Everything drawn so far reaches the device, and the device is let go
+    // until the next drawing.
+    void Finish();
+
+    void Cls() override;
+    void Print(std::span<const PrintItem> items) override;
+    using ChartSurface::Print;
+    void Line(float x1, float y1, float x2, float y2, Colour c) override;
+    void Line(float x2, float y2, Colour c) override;
+    void PSet(float x, float y, Colour c) override;
+    float ScaleWidth() const override;
+    float ScaleHeight() const override;
+
+protected:
+    // Another device and interior; what was pending is finished first.
+    void setDevice(QPaintDevice* device, QSizeF logicalPixels);
+
+private:
+    QPainter& Painter();
+    // The painter with a one-device-pixel pen of this colour.
+    QPainter& PainterWithPen(Colour c);
+    void FlushText();
+    // A character in the chart's font: its advance and the width of its
+    // cells, in logical pixels.
+    struct Glyph { qreal advance, width; };
+    // Measured once for each character.
+    const Glyph& GlyphOf(char32_t c);
+
+    QPaintDevice* device_ = nullptr;
+    QSizeF size_;
+    std::unique_ptr<QPainter> painter_;
+    // The colour of the painter's line pen, while it has one: consecutive
+    // lines of one colour share a pen instead of making one each.
+    std::optional<Colour> penColour_;
+    QFont font_;
+    QFontMetricsF metrics_;
+    qreal ascent_ = 0;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    PenPosition pen_;
+    // Text printed on the current line and not drawn yet, and where it starts:
+    // a line of Prints is drawn as one run.
+    std::string pendingText_;
+    float pendingX_ = 0, pendingY_ = 0;
+};

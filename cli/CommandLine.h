@@ -1,0 +1,59 @@
+// The program's command line: its own options (GNU style, Japanese texts)
+// and the few toolkit options it still accepts.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "startup/ExitCodes.h"
+
+namespace cli {
+
+// The picture's width when none is asked for: the chart's width on a screen
+// 1024 pixels wide.
+int DefaultWidth();
+inline constexpr int kNarrowestWidth = 100;
+inline constexpr int kWidestWidth = 10000;
+
+// A date as the user wrote it: the whole text and its year, month and day
+// parts, each exactly as written (full-width digits kept).
+struct WrittenDate {
+    QString text;
+    std::array<std::string, 3> parts;
+};
+
+// Reads 1990-05-12, 1990/5/12 or 1990年5月12日 (half-width or full-width
+// digits and separators, blanks around allowed); nothing for another form.
+// Whether it is a date the program accepts is for the program's checks.
+std::optional<WrittenDate> ReadDate(const QString& text);
+
+struct Options {
+    std::optional<WrittenDate> birth;  // --birth
+    std::optional<WrittenDate> date;   // --date, only with --birth
+    QString output;                    // --output, empty for the window
+    int width = 0;                     // --width, or DefaultWidth()
+    // The arguments for the toolkit: the program's name and the toolkit
+    // options it still accepts (-style, -reverse); argc and argv as
+    // QApplication takes them, alive as long as these options.
+    std::vector<char*> toolkitArgs;
+    int toolkitArgc = 0;
+    std::vector<QByteArray> toolkitStrings;  // what toolkitArgs points into
+};
+
+// What the command line asks for. When `exitCode` is set the program ends
+// with it at once, having printed `out` to standard output and `err` to
+// standard error (help, version, a usage error); otherwise it runs with
+// `options`. -platform and -display become QT_QPA_PLATFORM and DISPLAY in
+// the environment, where the display is chosen from before the toolkit starts.
+struct Reading {
+    std::optional<int> exitCode;
+    QString out, err;
+    Options options;
+};
+Reading ReadCommandLine(int argc, char** argv);
+
+}  // namespace cli

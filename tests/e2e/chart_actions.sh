@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# chart_actions.sh PROGRAM ARTEFACT_DIR
+#
+# The built program on an X display (run under tools/with-xvfb), driven only by
+# keys with xdotool, as a user keeps or shares a chart: a birth date typed
+# into the dialog, then F1 (the help comes up), Ctrl+S (a file name typed
+# into the file dialog, Enter: a PNG with the three curves), Ctrl+P (the
+# print dialog comes up; Enter prints to a PDF file, whose page has the
+# curves), Ctrl+C (the clipboard offers the chart as an image, read back
+# with xclip, and the sentence as text), and Ctrl+X (exit code 0).
+# Screenshots of each step go to ARTEFACT_DIR.
+set -euo pipefail
+program=$(realpath "$1")
+artefacts=$(realpath -m "$2")
+mkdir -p "$artefacts"
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+fail() { printf 'chart_actions: FAILED: %s\n' "$*" >&2; shot failed; exit 1; }
+step() { printf 'chart_actions: %s\n' "$*"; }
+shot() { import -window root "$artefacts/chart_actions_$1.png" 2>/dev/null || true; }
+# The first visible window of this title, waited for.
+window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.1
+    done
+    fail "no window \"$1\""
+}
+focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
+keys() { xdotool key --delay 80 "$@"; }
+# Pixels of each curve's colour (navy, maroon, green) in a picture: at least
+# `least` of each (more than the legend's sample lines have), or the curves
+# are not there.
+curves() {
+    local file=$1 least=$2 colour n
+    for colour in 'rgb(0,0,128)' 'rgb(128,0,0)' 'rgb(0,128,0)'; do
+        n=$(convert "$file" -alpha off -fill black +opaque "$colour" -fill white -opaque "$colour" \
+            -format '%[fx:round(mean*w*h)]' info:)
+        [ "$n" -ge "$least" ] || fail "$file: $n pixels of $colour (a curve), fewer than $least"
+    done
+}
+# Waits for a file to appear and stop growing.
+settled() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && { sleep 0.5; return; }
+        sleep 0.1
+    done
+    fail "no file $1"
+}
+
+# No print server (a machine's real printers stay out of it): the print
+# dialog then prints to a PDF file.
+export HOME=$work QT_QPA_PLATFORM=xcb CUPS_SERVER=$work/no-cups.sock
+cd "$work"
+"$program" 2>"$work/stderr" &
+pid=$!
+main=$(window pemuのバイオリズム)
+focus "$main"
+
+step "Ctrl+S before there is a chart: nothing comes up"
+keys ctrl+s
+sleep 0.5
+if xdotool search --onlyvisible --name 画像として保存 >/dev/null 2>&1; then fail "the save dialog came up without a chart"; fi
+
+step "birth date 1990-05-12"
+keys F10 Return
+dialog=$(window '誕生日の入力')
+focus "$dialog"
+keys Tab Tab ctrl+a && xdotool type --delay 60 1990
+keys Tab ctrl+a && xdotool type --delay 60 5
+keys Tab ctrl+a && xdotool type --delay 60 12
+keys Return
+sleep 1
+focus "$main"
+
+step "F1: the help"
+keys F1
+help=$(window '操作説明')
+shot help
+focus "$help"
+keys Return
+sleep 0.5
+xdotool search --onlyvisible --name 操作説明 >/dev/null 2>&1 && fail "the help did not close"
+focus "$main"
+
+step "Ctrl+S: a file name typed into the file dialog, Enter"
+keys ctrl+s
+save=$(window '画像として保存')
+focus "$save"
+shot save_dialog
+keys ctrl+a
+xdotool type --delay 30 "$work/saved.png"
+keys Return
+settled "$work/saved.png"
+[ "$(head -c 4 "$work/saved.png" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "saved.png is not a PNG"
+curves "$work/saved.png" 300
+cp "$work/saved.png" "$artefacts/chart_actions_saved.png"
+focus "$main"
+
+step "Ctrl+P: the print dialog; Enter prints to a PDF file"
+keys ctrl+p
+print=$(window '印刷')
+focus "$print"
+shot print_dialog
+keys Return
+pdf=
+for _ in $(seq 100); do
+    pdf=$(find "$work" -maxdepth 2 -name '*.pdf' | head -1)
+    [ -n "$pdf" ] && break
+    sleep 0.1
+done
+[ -n "$pdf" ] || fail "printing made no PDF file"
+settled "$pdf"
+pdftoppm -r 100 -aa no -aaVector no -png -singlefile "$pdf" "$work/printed"
+cp "$work/printed.png" "$artefacts/chart_actions_printed.png"
+curves "$work/printed.png" 400
+focus "$main"
+
+step "Ctrl+C: the chart on the clipboard"
+keys ctrl+c
+sleep 0.5
+targets=$(timeout 10 xclip -selection clipboard -t TARGETS -o)
+grep -qx 'image/png' <<<"$targets" || fail "the clipboard offers no image: $targets"
+timeout 10 xclip -selection clipboard -t image/png -o >"$work/clipboard.png"
+curves "$work/clipboard.png" 300
+text=$(timeout 10 xclip -selection clipboard -t UTF8_STRING -o)
+grep -q '1990年5月12日' <<<"$text" || fail "the clipboard's text is not the sentence: $text"
+
+step "Ctrl+X"
+keys ctrl+x
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid" && code=0 || code=$?
+pid=
+[ "$code" = 0 ] || fail "exit code $code"
+step "passed"

@@ -1,0 +1,255 @@
+// The main window's commands that keep or share the chart, driven by their
+// keys: F1, Ctrl+S through Qt's file dialog, Ctrl+P's print dialog with its
+// preview, Ctrl+C with the chart and with a date field focused; a failed save.
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "startup/Module1.h"
+#include "windows/ChartActions.h"
+#include "windows/DateCombo.h"
+#include "windows/Form1.h"
+#include "windows/PictureBox.h"
+#include "windows/frmtavo.h"
+#include "windows/frmtavoin.h"
+
+using namespace std::chrono;
+
+class ChartActionsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Module1> m;
+    std::unique_ptr<frmtavo> w;
+    std::unique_ptr<QObject> pending;  // WhenModal's timers, gone at the end of each case
+
+    template <class T>
+    T* Child(QObject* parent, const char* name) {
+        T* c = parent->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no child %s", name);
+        return c;
+    }
+    QAction* Action(const char* name) { return Child<QAction>(w.get(), name); }
+
+    void Start() {
+        w.reset();
+        m = std::make_unique<Module1>();
+        Main(*m, 2026y / December / 22, [this] {
+            w = std::make_unique<frmtavo>(*m);
+            w->show();
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+    void EnterBirth() {
+        frmtavoin dialog(*m, *w);
+        Child<DateCombo>(&dialog, "Combo1")->putText(QStringLiteral("1990"));
+        Child<DateCombo>(&dialog, "Combo2")->putText(QStringLiteral("5"));
+        Child<DateCombo>(&dialog, "Combo3")->putText(QStringLiteral("12"));
+        Child<QPushButton>(&dialog, "cmdok")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+    // Runs `handle` on the next modal window that comes up (while a key's
+    // handler is blocked in it), then makes sure it went.
+    void WhenModal(std::function<void(QWidget*)> handle) {
+        auto* timer = new QTimer(pending.get());
+        timer->setInterval(20);
+        connect(timer, &QTimer::timeout, this, [timer, handle] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            handle(modal);
+            // A check that failed in `handle` leaves the window up: it goes all the same.
+            QTimer::singleShot(2000, modal, [modal] {
+                if (modal->isVisible()) modal->close();
+            });
+        });
+        timer->start();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key(key), mods);
+    }
+    // Types a file name into Qt's own file dialog and presses Enter.
+    static void TypeFileName(QWidget* modal, const QString& name) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY2(dialog, qPrintable(modal->metaObject()->className()));
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // The window's chart as it shows it: the kept image inside the frame.
+    QImage ShownChart() { return Child<PictureBox>(w.get(), "pictavo")->surface().Image().convertToFormat(QImage::Format_RGB32); }
+
+private slots:
+    void init() {
+        pending = std::make_unique<QObject>();
+        Start();
+    }
+    void cleanup() {
+        pending.reset();
+        w.reset();
+    }
+
+    // The new items sit between 操作説明 and 終了, each side a separator, and
+    // wait for a chart; F1 belongs to 操作説明.
+    void itemsWaitForAChart() {
+        for (const char* name : {"mnu_save", "mnu_print", "chartCopy"}) QVERIFY2(!Action(name)->isEnabled(), name);
+        QCOMPARE(Action("mnu_save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(Action("mnu_print")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+        QCOMPARE(Action("chartCopy")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(Action("mnu_setu")->shortcut(), QKeySequence(Qt::Key_F1));
+        // Ctrl+S before there is a chart: no dialog comes up.
+        Key(Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(100);
+        QVERIFY(!QApplication::activeModalWidget());
+        EnterBirth();
+        for (const char* name : {"mnu_save", "mnu_print", "chartCopy"}) QVERIFY2(Action(name)->isEnabled(), name);
+    }
+
+    void f1OpensTheHelp() {
+        QString seen;
+        QIcon icon;
+        WhenModal([&](QWidget* modal) {
+            seen = modal->objectName();
+            icon = modal->windowIcon();
+            modal->close();
+        });
+        Key(Qt::Key_F1);
+        QCOMPARE(seen, QStringLiteral("Form1"));
+        QCOMPARE(icon.cacheKey(), w->windowIcon().cacheKey());  // the program's icon
+    }
+
+    // Ctrl+S, a name typed into the dialog, Enter: the file in that format.
+    // The PNG inside its frame is the window's chart, pixel for pixel; a name
+    // without an extension takes the chosen format's.
+    void ctrlSSavesThroughTheDialog_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::newRow("png") << "chart.png" << "chart.png" << QByteArray("\x89PNG");
+        QTest::newRow("svg") << "chart.svg" << "chart.svg" << QByteArray("<?xml");
+        QTest::newRow("pdf") << "chart.pdf" << "chart.pdf" << QByteArray("%PDF");
+        QTest::newRow("no extension") << "chart" << "chart.png" << QByteArray("\x89PNG");
+    }
+    void ctrlSSavesThroughTheDialog() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, starts);
+        EnterBirth();
+        QTemporaryDir dir;
+        WhenModal([&](QWidget* modal) { TypeFileName(modal, dir.filePath(typed)); });
+        Key(Qt::Key_S, Qt::ControlModifier);
+        QFile file(dir.filePath(written));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+        QVERIFY(file.readAll().startsWith(starts));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // nothing else left behind
+        if (written.endsWith(QLatin1String(".png"))) {
+            const QImage saved(dir.filePath(written));
+            const QSize box = Child<PictureBox>(w.get(), "pictavo")->size();
+            QCOMPARE(saved.size(), box);
+            const QImage shown = ShownChart();
+            const QRect inside((box.width() - shown.width()) / 2, (box.height() - shown.height()) / 2, shown.width(),
+                               shown.height());
+            QCOMPARE(saved.copy(inside).convertToFormat(QImage::Format_RGB32), shown);
+        }
+    }
+
+    // A save that cannot be done says why in Japanese and leaves the file as it was.
+    void failedSaveShowsABoxAndKeepsTheFile() {
+        EnterBirth();
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("kept.jpg"));
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("before");
+        f.close();
+        auto* actions = w->findChild<ChartActions*>();
+        QVERIFY(actions);
+        for (const QString& target : {kept, dir.filePath(QStringLiteral("no such folder/chart.png"))}) {
+            QString title, text;
+            WhenModal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                title = box->windowTitle();
+                text = box->text();
+                QCOMPARE(box->icon(), QMessageBox::Critical);
+                box->accept();
+            });
+            QVERIFY(!actions->saveTo(target));
+            QCOMPARE(title, QStringLiteral("保存エラー"));
+            QVERIFY2(text.contains(QChar(0x3002)), qPrintable(text));  // a Japanese sentence
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("before"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.jpg"});
+    }
+
+    // Ctrl+C: the chart box as an image with the sentence beside it; in a
+    // date field, the field's selected text only.
+    void ctrlCCopiesTheChartOrTheFieldsText() {
+        EnterBirth();
+        QApplication::clipboard()->clear();
+        Child<PictureBox>(w.get(), "pictavo")->setFocus();
+        Key(Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data && data->hasImage());
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        QCOMPARE(image.size() / image.devicePixelRatio(), Child<PictureBox>(w.get(), "pictavo")->size());
+        QCOMPARE(data->text(), Child<QLabel>(w.get(), "lbltotal")->text());
+        QVERIFY(data->text().contains(QStringLiteral("1990年5月12日")));
+
+        DateCombo* nen = Child<DateCombo>(w.get(), "cmbnen");
+        nen->setFocus();
+        QTRY_VERIFY(nen->hasFocus());
+        nen->lineEdit()->selectAll();
+        QTest::keyClick(nen->lineEdit(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2026"));
+        QVERIFY(!QApplication::clipboard()->mimeData()->hasImage());
+    }
+
+    // Ctrl+P: Qt's print dialog, with a tab that previews the page; printed
+    // to a PDF file, the page holds the chart.
+    void ctrlPOpensThePrintDialogWithAPreview() {
+        EnterBirth();
+        bool preview = false;
+        QString cls;
+        WhenModal([&](QWidget* modal) {
+            cls = QString::fromLatin1(modal->metaObject()->className());
+            preview = modal->findChild<QWidget*>(QStringLiteral("printPreviewWidget")) != nullptr;
+            modal->close();
+        });
+        Key(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(cls, QStringLiteral("QPrintDialog"));
+        QVERIFY(preview);
+
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        w->findChild<ChartActions*>()->printOn(printer);
+        QFile pdf(printer.outputFileName());
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF"));
+    }
+};
+
+QTEST_MAIN(ChartActionsTest)
+#include "test_chart_actions.moc"

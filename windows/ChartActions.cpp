@@ -1,0 +1,159 @@
+#include "windows/ChartActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "chart/surface/ChartPicture.h"
+#include "windows/WindowKit.h"
+
+namespace {
+
+// The formats the save dialog offers, with the file name's extension each asks for.
+struct Offered {
+    const char* filter;
+    const char* suffix;
+};
+constexpr Offered kFormats[] = {
+    {"PNG 画像 (*.png)", "png"},
+    {"SVG 画像 (*.svg)", "svg"},
+    {"PDF 文書 (*.pdf)", "pdf"},
+};
+
+QAction* makeAction(QWidget* window, const char* name, const QString& text, const QKeySequence& key) {
+    auto* action = new QAction(text, window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(false);
+    return action;
+}
+
+// The print dialog's tab that shows the page as it will print.
+class PreviewTab : public QWidget {
+public:
+    PreviewTab(QPrinter* printer, std::function<void(QPrinter*)> paint) {
+        setWindowTitle(QStringLiteral("プレビュー"));
+        setObjectName(QStringLiteral("printPreview"));
+        auto* layout = new QVBoxLayout(this);
+        preview_ = new QPrintPreviewWidget(printer, this);
+        preview_->setObjectName(QStringLiteral("printPreviewWidget"));
+        preview_->setMinimumSize(320, 240);
+        QObject::connect(preview_, &QPrintPreviewWidget::paintRequested, this, [paint](QPrinter* p) { paint(p); });
+        layout->addWidget(preview_);
+    }
+
+protected:
+    // Drawn again as the tab comes up, with the paper and orientation chosen meanwhile.
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        preview_->updatePreview();
+        preview_->fitToWidth();
+    }
+
+private:
+    QPrintPreviewWidget* preview_;
+};
+
+}  // namespace
+
+ChartActions::ChartActions(QWidget* window, Module1& m, std::function<QSize()> chartBox, QMenu* file, QAction* before,
+                           QAction* help)
+    : QObject(window), window_(window), m_(m), chartBox_(std::move(chartBox)) {
+    save_ = makeAction(window, "mnu_save", QStringLiteral("画像として保存(&A)…"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    print_ = makeAction(window, "mnu_print", QStringLiteral("印刷(&P)…"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    copy_ = makeAction(window, "chartCopy", QStringLiteral("グラフをコピー"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(save_, &QAction::triggered, this, &ChartActions::saveAsPicture);
+    connect(print_, &QAction::triggered, this, &ChartActions::print);
+    connect(copy_, &QAction::triggered, this, &ChartActions::copy);
+    // After 操作説明 and its separator, before 終了, with a separator of their own.
+    file->insertAction(before, save_);
+    file->insertAction(before, print_);
+    file->insertSeparator(before)->setObjectName(QStringLiteral("mnu_sp2"));
+    // Copying is a window key, not a menu item; a date field that has the
+    // focus takes Ctrl+C itself, for its text.
+    window->addAction(copy_);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+
+    lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
+}
+
+void ChartActions::chartDrawn() {
+    for (QAction* a : {save_, print_, copy_}) a->setEnabled(true);
+}
+
+ChartPicture ChartActions::picture() const { return ChartPicture(m_, chartBox_()); }
+
+void ChartActions::saveAsPicture() {
+    // Qt's own dialog, the same on every desktop, in the toolkit's Japanese.
+    QFileDialog dialog(window_, QStringLiteral("画像として保存"));
+    dialog.setObjectName(QStringLiteral("saveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const Offered& f : kFormats) filters << QString::fromUtf8(f.filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromLatin1(kFormats[0].suffix));
+    // A name typed without an extension takes the chosen format's.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+        dialog.setDefaultSuffix(QString::fromLatin1(kFormats[std::max<qsizetype>(0, filters.indexOf(filter))].suffix));
+    });
+    dialog.setDirectory(lastFolder_);
+    dialog.selectFile(QStringLiteral("バイオリズム.png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().constFirst();
+    lastFolder_ = QFileInfo(file).absolutePath();
+    saveTo(file);
+}
+
+bool ChartActions::saveTo(const QString& fileName) {
+    const auto failure = picture().save(fileName);
+    if (failure) showErrorBox(window_, *failure, QStringLiteral("保存エラー"));
+    return !failure;
+}
+
+void ChartActions::printOn(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    // The printable area less a pixel all round, so that the box's border
+    // is not cut at the edges.
+    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    picture().paint(painter, page.adjusted(1, 1, -1, -1));
+}
+
+void ChartActions::print() {
+    // At the screen's resolution, as the chart is laid out: the page is
+    // drawn as lines and text all the same. (At the printer's own resolution
+    // the chart's recorded drawing plays back outside its box.)
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setDocName(QStringLiteral("バイオリズム"));
+    printer.setPageOrientation(QPageLayout::Landscape);  // the chart is wide
+    QPrintDialog dialog(&printer, window_);
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    dialog.setOptionTabs({new PreviewTab(&printer, [this](QPrinter* p) { printOn(*p); })});
+    if (dialog.exec() != QDialog::Accepted) return;
+    printOn(printer);
+}
+
+void ChartActions::copy() {
+    const ChartPicture chart = picture();
+    auto* data = new QMimeData;
+    data->setImageData(chart.image(window_->devicePixelRatioF()));
+    data->setText(chart.sentence());
+    QApplication::clipboard()->setMimeData(data);
+}

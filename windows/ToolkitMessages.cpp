@@ -1,0 +1,57 @@
+#include "windows/ToolkitMessages.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "windows/Display.h"
+#include "windows/X11.h"
+
+namespace {
+
+QtMessageHandler gToolkitHandler = nullptr;
+bool gAsked = false;  // the toolkit's messages shown as it would show them
+std::atomic<bool> gOpened{false};
+
+bool asked() {
+    if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) return true;
+    const QByteArray debug = qgetenv("PEMU_BIORHYTHM_DEBUG");
+    return !debug.isEmpty() && debug != "0";
+}
+
+// Whether the display connection is gone. Qt's Wayland plugin says so just
+// before it ends the program, from either of its threads; its connection is
+// not the program's to look at.
+bool displayBroken(const QString& text) {
+    return x11ConnectionBroken() || (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+                                     text.startsWith(QLatin1String("The Wayland connection")));
+}
+
+[[noreturn]] void giveUp() {
+    // Once: a second thread that gives up too waits here for the end.
+    static std::mutex once;
+    once.lock();
+    const bool opened = gOpened;
+    std::fprintf(stderr, "%s\n", (opened ? displayLostMessage() : displayFailedMessage()).c_str());
+    std::fflush(stderr);
+    std::_Exit(opened ? kExitDisplayLost : kExitNoDisplay);
+}
+
+void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // A fatal one is shown, when asked for, without the toolkit's abort.
+    if (gAsked) gToolkitHandler(type == QtFatalMsg ? QtCriticalMsg : type, context, text);
+    if (type == QtFatalMsg || (gOpened && displayBroken(text))) giveUp();
+}
+
+}  // namespace
+
+void quietToolkit() {
+    gAsked = asked();
+    gToolkitHandler = qInstallMessageHandler(handle);
+}
+
+void toolkitDisplayOpened() { gOpened = true; }
