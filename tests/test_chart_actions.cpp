@@ -241,7 +241,7 @@ private slots:
         QVERIFY(preview);
 
         QTemporaryDir dir;
-        QPrinter printer;
+        QPrinter printer(QPrinter::HighResolution);  // as printing uses it
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
         w->findChild<ChartActions*>()->printOn(printer);

@@ -6,14 +6,18 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <string>
 
 #include "chart/surface/ChartPicture.h"
 #include "chart/surface/Typography.h"
 #include "startup/Module1.h"
+#include "support/CurveOracle.h"
 #include "support/QtTestMain.h"
 #include "windows/rules/Checks.h"
 #include "windows/rules/Load.h"
@@ -24,6 +28,7 @@ using namespace std::chrono;
 
 constexpr int kBoxWidth = 640;
 constexpr int kBoxHeight = kChartHeightTwips / kTwipsPerPixel;
+static_assert(kBoxHeight == curve_oracle::kBoxHeight);
 
 // Start-up, the load for a box of kBoxWidth pixels, and 1990-05-12 accepted.
 struct BornState {
@@ -152,6 +157,39 @@ TEST(ChartPicture, WritesEachFormatAndRefusesWithoutLeavingAnything) {
     }
     EXPECT_EQ(Contents(kept), "as it was");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// The page painted on a device of a printer's resolution, as printing does:
+// the chart inside its box, each curve at its sample points, as at the
+// screen's 96 dots to the inch.
+TEST(ChartPicture, PageAtAnyResolutionHasTheCurvesAtTheirSamplePoints) {
+    const year_month_day birth{year{1990}, month{5}, day{12}};
+    const year_month_day today{year{2026}, month{12}, day{22}};  // BornState's: the chart's first day
+    ASSERT_EQ(curve_oracle::DaysBetween(birth, today), 13373);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int dpi : {96, 300, 1200}) {
+        BornState s;
+        const ChartPicture picture(s.m, {kBoxWidth, kBoxHeight});
+        const QString file = dir.filePath(QStringLiteral("page%1.pdf").arg(dpi));
+        {
+            QPdfWriter pdf(file);
+            pdf.setResolution(dpi);
+            // The page's own size, at 72 points and 96 logical pixels to the inch.
+            pdf.setPageSize(QPageSize(picture.pageSize() * 72.0 / 96.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter p(&pdf);
+            picture.paint(p, QRectF(0, 0, pdf.width(), pdf.height()));
+        }
+        const std::string what = std::to_string(dpi) + " dpi";
+        const QImage page = curve_oracle::Rendered(file, dir.path());
+        ASSERT_FALSE(page.isNull()) << what;
+        QDir().mkpath(QStringLiteral(ARTEFACT_DIR));  // kept to look at
+        page.save(QStringLiteral(ARTEFACT_DIR "/chart_picture_page_%1dpi.png").arg(dpi));
+        EXPECT_NEAR(page.width(), kBoxWidth, 1) << what;
+        // 640 pixels hold 9600 twips: a day per 280 twips, and one.
+        curve_oracle::ExpectCurves(page, kBoxWidth, 35, birth, today, what);
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Start.h"
 #include "startup/Module1.h"
+#include "support/CurveOracle.h"
 #include "support/QtTestMain.h"
 #include "windows/frmtavo.h"
 
@@ -38,12 +39,11 @@
 namespace {
 
 using namespace std::chrono;
+using namespace curve_oracle;
 
 // The chart box of a 1024-pixel screen: the screen less an inch (96 px) for
 // the window, less 400 twips (26.7 px) for the chart's margins, rounded.
 constexpr int kDefaultWidth = 901;
-constexpr int kBoxHeight = 169;  // 2535 twips
-constexpr int kFrame = 2;
 
 struct Result {
     int code = -1;
@@ -272,93 +272,9 @@ TEST(CommandLine, UnwritableFolderAndFullDiskLeaveNothingBehind) {
     EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.pdf", "chart.png", "chart.svg", "locked"}));
 }
 
-// ---------------------------------------------------------------------------
-// The curves, read off a picture of the chart box.
-
-// Which rhythm's colour a pixel has, by its dominant component (so that
-// smoothed edges in the rendered SVG and PDF count too): 0 physical (navy),
-// 1 emotional (maroon), 2 intellectual (green), else -1.
-int RhythmOfColour(QRgb c) {
-    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
-    if (b > r + 40 && b > g + 40) return 0;
-    if (r > g + 40 && r > b + 40) return 1;
-    if (g > r + 40 && g > b + 40) return 2;
-    return -1;
-}
-
-// The days between the two dates, and the rhythm's height at a day after the
-// first, as a fraction of the amplitude: sin(2π · days lived / period).
-constexpr int kPeriods[3] = {23, 28, 33};
-int DaysBetween(year_month_day from, year_month_day to) { return (sys_days(to) - sys_days(from)).count(); }
-
-// Checks a picture of the chart box (its top left kBoxHeight rows) for the
-// birth date and first day given: one tick per day, each curve at each tick
-// where the days lived put it. `days` is the number of ticks expected.
-void ExpectCurves(const QImage& picture, int width, int days, year_month_day birth, year_month_day first,
-                  const std::string& what) {
-    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
-    ASSERT_GE(img.width(), width) << what;
-    ASSERT_GE(img.height(), kBoxHeight) << what;
-    const double interiorHeight = kBoxHeight - 2 * kFrame;
-    const double axis = kFrame + interiorHeight / 2;      // the axis, half way down
-    const double amplitude = interiorHeight / 4;          // a quarter of the height
-    // The ticks: short black marks across the axis, found just above it and
-    // just below it (a curve may cross one of the two rows there). Smoothed
-    // edges of a vector rendering make a mark two pixels wide at most.
-    std::vector<int> ticks;
-    const int above = static_cast<int>(std::floor(axis)) - 1;
-    const int below = static_cast<int>(std::ceil(axis)) + 1;
-    const auto mark = [&](int x, int y) {
-        const QRgb c = img.pixel(x, y);
-        const int spread = std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)});
-        return qGray(c) < 160 && spread < 40;
-    };
-    for (int x = kFrame + 1; x < width - kFrame - 1; ++x) {
-        if (!mark(x, above) && !mark(x, below)) continue;
-        if (!ticks.empty() && ticks.back() >= x - 2) continue;
-        ticks.push_back(x);
-    }
-    ASSERT_EQ(static_cast<int>(ticks.size()), days) << what;
-    const int lived = DaysBetween(birth, first);
-    int checked = 0;
-    for (int k = 0; k < days; ++k) {
-        double expected[3];
-        for (int i = 0; i < 3; ++i)
-            expected[i] = axis - amplitude * std::sin(2 * M_PI * (lived + k) / kPeriods[i]);
-        for (int i = 0; i < 3; ++i) {
-            // A curve drawn later over this one, or the axis and the day strip,
-            // may hide it here.
-            bool hidden = std::abs(expected[i] - axis) < 3;
-            for (int j = i + 1; j < 3; ++j) hidden = hidden || std::abs(expected[j] - expected[i]) < 3;
-            bool found = false;
-            for (int x = ticks[k] - 1; x <= ticks[k] + 1 && !found; ++x)
-                for (int y = static_cast<int>(expected[i]) - 2; y <= static_cast<int>(expected[i]) + 3 && !found; ++y)
-                    found = RhythmOfColour(img.pixel(x, y)) == i;
-            if (!hidden) {
-                EXPECT_TRUE(found) << what << ": rhythm " << i << " at day " << k << " (x " << ticks[k] << ", y "
-                                   << expected[i] << ")";
-                ++checked;
-            }
-        }
-    }
-    EXPECT_GT(checked, days * 2) << what;
-}
-
 // 1990-05-12 to 2014-03-15, 8708 days.
 const year_month_day kBirth{year{1990}, month{5}, day{12}};
 const year_month_day kShown{year{2014}, month{3}, day{15}};
-
-QImage Rendered(const QString& file, const QString& dir) {
-    const QString png = dir + QStringLiteral("/rendered");
-    QProcess p;
-    if (file.endsWith(QLatin1String(".svg")))
-        p.start(QStringLiteral("rsvg-convert"), {file, QStringLiteral("-o"), png + QStringLiteral(".png")});
-    else
-        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                                             QStringLiteral("-singlefile"), file, png});
-    p.waitForFinished(30000);
-    return QImage(png + QStringLiteral(".png"));
-}
 
 QString PdfText(const QString& file) {
     QProcess p;

@@ -136,10 +136,9 @@ void ChartActions::printOn(QPrinter& printer) {
 }
 
 void ChartActions::print() {
-    // At the screen's resolution, as the chart is laid out: the page is
-    // drawn as lines and text all the same. (At the printer's own resolution
-    // the chart's recorded drawing plays back outside its box.)
-    QPrinter printer(QPrinter::ScreenResolution);
+    // At the printer's own resolution: the page is laid out in logical
+    // pixels and scaled to the paper, lines and text.
+    QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("バイオリズム"));
     printer.setPageOrientation(QPageLayout::Landscape);  // the chart is wide
     QPrintDialog dialog(&printer, window_);

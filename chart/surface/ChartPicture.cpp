@@ -135,17 +135,19 @@ void ChartPicture::paint(QPainter& p) const {
     p.fillRect(QRectF(QPointF(0, 0), l.page), Qt::white);
     drawFrame(p);
 
-    // The chart recorded as drawing commands and played into the interior,
-    // so that it stays lines and text on a vector device.
-    QPicture chart;
+    // The chart drawn through this painter into the interior, in its units
+    // whatever the device's resolution, so that it stays lines and text on a
+    // vector device. (Not a QPicture played back: playing one scales it by
+    // the device's resolution over the screen's, on top of the painter's
+    // own scale to logical pixels, which put it outside the box.)
     QString sentence;
+    p.save();
+    p.translate(kChartFramePx, kChartFramePx);
+    p.setClipRect(QRectF(QPointF(0, 0), interiorSize()), Qt::IntersectClip);
     {
-        PainterSurface surface(&chart, interiorSize());
+        PainterSurface surface(p, interiorSize());
         sentence = DrawChart(m_, surface);
     }
-    p.save();
-    p.setClipRect(QRect(QPoint(kChartFramePx, kChartFramePx), interiorSize()));
-    p.drawPicture(QPointF(kChartFramePx, kChartFramePx), chart);
     p.restore();
 
     // The legend: each rhythm's line in its curve's colour, then its name.

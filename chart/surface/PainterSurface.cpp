@@ -19,6 +19,13 @@ PainterSurface::PainterSurface(QPaintDevice* device, QSizeF logicalPixels)
       metrics_(font_),
       ascent_(metrics_.ascent()) {}
 
+PainterSurface::PainterSurface(QPainter& painter, QSizeF logicalPixels)
+    : size_(logicalPixels), painter_(&painter), given_(true), font_(MakeFont(ProgramFont::Gothic, 9)) {
+    ascent_ = QFontMetricsF(font_).ascent();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(font_);
+}
+
 PainterSurface::~PainterSurface() { Finish(); }
 
 void PainterSurface::setDevice(QPaintDevice* device, QSizeF logicalPixels) {
@@ -30,7 +37,8 @@ void PainterSurface::setDevice(QPaintDevice* device, QSizeF logicalPixels) {
 
 QPainter& PainterSurface::Painter() {
     if (!painter_) {
-        painter_ = std::make_unique<QPainter>(device_);
+        ownPainter_ = std::make_unique<QPainter>(device_);
+        painter_ = ownPainter_.get();
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setFont(font_);
         penColour_.reset();
@@ -87,7 +95,9 @@ void PainterSurface::FlushText() {
 
 void PainterSurface::Finish() {
     FlushText();
-    painter_.reset();
+    if (given_) return;
+    painter_ = nullptr;
+    ownPainter_.reset();
 }
 
 void PainterSurface::Cls() {

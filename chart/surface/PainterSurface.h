@@ -1,6 +1,6 @@
 // The chart surface on any paint device: the drawing shared by the surface on
-// screen (an image) and the chart's pictures (a recording replayed on a
-// printer, an SVG or a PDF), so that all of them draw the chart alike.
+// screen (an image) and the chart's pictures (a page on a printer, an SVG or
+// a PDF), so that all of them draw the chart alike.
 #pragma once
 
 #include <QFont>
@@ -23,12 +23,17 @@ public:
     // device's own units); `device` must outlive the surface or the next
     // setDevice.
     PainterSurface(QPaintDevice* device, QSizeF logicalPixels);
+    // Draws through `painter`, already active, in its coordinates as they are
+    // (one unit a logical pixel, the interior's top left at the origin),
+    // whatever the device's resolution; the painter's state is left as the
+    // chart sets it, for the caller to save and restore around the surface.
+    PainterSurface(QPainter& painter, QSizeF logicalPixels);
     ~PainterSurface() override;
     PainterSurface(const PainterSurface&) = delete;
     PainterSurface& operator=(const PainterSurface&) = delete;
 
     // Everything drawn so far reaches the device, and the device is let go
-    // until the next drawing.
+    // until the next drawing (a painter given stays active).
     void Finish();
 
     void Cls() override;
@@ -57,7 +62,10 @@ private:
 
     QPaintDevice* device_ = nullptr;
     QSizeF size_;
-    std::unique_ptr<QPainter> painter_;
+    // The painter drawn with: one made on device_ while drawing, or one given.
+    std::unique_ptr<QPainter> ownPainter_;
+    QPainter* painter_ = nullptr;
+    bool given_ = false;
     // The colour of the painter's line pen, while it has one: consecutive
     // lines of one colour share a pen instead of making one each.
     std::optional<Colour> penColour_;
