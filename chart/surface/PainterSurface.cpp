@@ -20,8 +20,12 @@ PainterSurface::PainterSurface(QPaintDevice* device, QSizeF logicalPixels)
       ascent_(metrics_.ascent()) {}
 
 PainterSurface::PainterSurface(QPainter& painter, QSizeF logicalPixels)
-    : size_(logicalPixels), painter_(&painter), given_(true), font_(MakeFont(ProgramFont::Gothic, 9)) {
-    ascent_ = QFontMetricsF(font_).ascent();
+    : size_(logicalPixels),
+      painter_(&painter),
+      given_(true),
+      font_(MakeFont(ProgramFont::Gothic, 9)),
+      metrics_(font_),
+      ascent_(metrics_.ascent()) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(font_);
 }
