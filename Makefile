@@ -4,6 +4,7 @@
 # make bench - build and run the benchmarks
 # make deb   - build the .deb (BUILD/pemu-biorhythm_*.deb) with Debian's build flags
 # make wine-test - build the core for Windows and run its tests under Wine
+# make no-x11-check - build the windows without their X11 code, run the offscreen tests
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -22,7 +23,7 @@ PACKAGES := $(RUN_PACKAGES) $(WINE_PACKAGES) xvfb xauth xdotool desktop-file-uti
             x11-utils openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
             qt6-gtk-platformtheme xclip imagemagick
 
-.PHONY: deps deps-run deps-wine configure build run check test test-main sanitize fuzz package-test deb wine-test bench clean
+.PHONY: deps deps-run deps-wine configure build run check test test-main sanitize fuzz package-test deb wine-test no-x11-check bench clean
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -62,7 +63,7 @@ run: build
 check: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test: test-main sanitize fuzz package-test wine-test
+test: test-main no-x11-check sanitize fuzz package-test wine-test
 
 test-main: check
 
@@ -105,10 +106,21 @@ wine-test: deps-wine
 	  case "$$server" in wine-??????) rm -rf "$${TMPDIR:-/tmp}/$$server";; esac; \
 	  rm -rf $(WINE_PREFIX); exit $$rc; }
 
+# The windows built without their X11 code (BIORHYTHM_X11=OFF, as for Windows
+# or macOS), and only what the offscreen tests and display_test (the lines
+# where no display can be reached) need: the tests that need an X display are
+# disabled in that build.
+NO_X11_TARGETS := pemu-biorhythm surface_tests chart_picture_tests windows_tests theme_tests chart_actions_tests \
+                  command_line_tests display_test font_tests core_tests
+no-x11-check: deps
+	cmake -S . -B $(BUILD)-nox11 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIORHYTHM_X11=OFF -DBIORHYTHM_BENCHMARKS=OFF
+	cmake --build $(BUILD)-nox11 -j $(JOBS) --target $(NO_X11_TARGETS)
+	cd $(BUILD)-nox11 && ctest --output-on-failure -j $(JOBS) --label-exclude packaging
+
 # The redraw on one core (BENCH_CPU), its cases interleaved; start-up and
 # memory against the floors, rounds interleaved; the dialog's memory; the
-# chart exported to a file against its floor. The
-# ratios are printed again at the end.
+# chart exported to a file against its floor. The ratios are printed again
+# at the end.
 BENCH_CPU ?= $(shell [ "$$(nproc)" -gt 3 ] && echo 3 || echo 0)
 bench: deps build
 	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/chart_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \
@@ -127,4 +139,4 @@ bench: deps build
 	@echo "=== The chart exported to a file, against its floor:"; cat $(BUILD)/bench-export.txt
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw $(BUILD)-nox11
