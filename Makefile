@@ -117,15 +117,26 @@ no-x11-check: deps
 	cmake --build $(BUILD)-nox11 -j $(JOBS) --target $(NO_X11_TARGETS)
 	cd $(BUILD)-nox11 && ctest --output-on-failure -j $(JOBS) --label-exclude packaging
 
+# The redraw on one core (BENCH_CPU), its cases interleaved; start-up and
+# memory against the floors, rounds interleaved; the dialog's memory; the
+# chart exported to a file against its floor. The ratios are printed again
+# at the end.
+BENCH_CPU ?= $(shell [ "$$(nproc)" -gt 3 ] && echo 3 || echo 0)
 bench: deps build
-	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 20 \
-	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls
-	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000
+	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/chart_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \
+	  --benchmark_enable_random_interleaving=true >$(BUILD)/bench-redraw.txt; s=$$?; cat $(BUILD)/bench-redraw.txt; exit $$s
+	QT_QPA_PLATFORM=xcb tools/with-xvfb -s "-screen 0 1024x768x24 -nolisten tcp" ./$(BUILD)/bench/startup_probe --runs 20 \
+	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls \
+	  >$(BUILD)/bench-startup.txt; s=$$?; cat $(BUILD)/bench-startup.txt; exit $$s
+	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000 >$(BUILD)/bench-dialog.txt; s=$$?; cat $(BUILD)/bench-dialog.txt; exit $$s
 	./$(BUILD)/bench/process_timer --runs 40 -- \
 	  ./$(BUILD)/pemu-biorhythm --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart.png ';' \
 	  ./$(BUILD)/bench/export_only --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart-only.png ';' \
-	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png
+	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png >$(BUILD)/bench-export.txt; s=$$?; cat $(BUILD)/bench-export.txt; exit $$s
+	@echo; echo "=== Redraw against its floor (medians, one core):"; sed -n '/^screen /,/^NISUU/p' $(BUILD)/bench-redraw.txt
+	@echo "=== Start-up and peak memory against the floors:"; sed -n '/^ratio of/,$$p' $(BUILD)/bench-startup.txt
+	@echo "=== The birth-date dialog opened 2,000 times:"; cat $(BUILD)/bench-dialog.txt
+	@echo "=== The chart exported to a file, against its floor:"; cat $(BUILD)/bench-export.txt
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw $(BUILD)-nox11

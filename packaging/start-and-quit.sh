@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# start-and-quit.sh COMMAND... — run inside xvfb-run: starts COMMAND (the
-# installed program, or `make run`), waits for the program's main window,
-# sends Ctrl+X (ﾌｧｲﾙ → 終了) and checks that it exits with 0.
+# start-and-quit.sh COMMAND... — run in an X display (tools/with-xvfb):
+# starts COMMAND (the installed program, or `make run`), waits for the
+# program's main window, sends Ctrl+X (ﾌｧｲﾙ → 終了) and checks that it exits
+# with 0.
 set -u
 [ $# -ge 1 ] || { echo "usage: $0 COMMAND..." >&2; exit 2; }
 wm_class=pemu-biorhythm

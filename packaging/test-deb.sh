@@ -62,15 +62,16 @@ for need in libqt6widgets6 libqt6gui6 'libqt6core6(t64)?' qt6-qpa-plugins fonts-
 done
 
 # 3. lintian: no error and no warning. It is run as an ordinary user when
-#    this is root, as lintian asks.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-cp "$deb" "$work/" && chmod 644 "$work/$(basename "$deb")"
+#    this is root, as lintian asks: in a temporary folder of that user's own,
+#    on a copy of the package there, since the checkout may lie in a folder
+#    that user cannot enter.
 as_user=()
-[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work")
-"${as_user[@]}" lintian --fail-on error,warning --display-info "$work/$(basename "$deb")" | tee "$work/lintian.log" \
-    || fail "lintian reports errors or warnings"
+[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+work=$("${as_user[@]}" mktemp -d -t test-deb.XXXXXX) || fail "could not make a temporary folder for lintian"
+trap 'rm -rf "$work"' EXIT
+cp "$deb" "$work/" && chmod 644 "$work/$(basename "$deb")"
+(cd "$work" && "${as_user[@]}" env HOME="$work" lintian --fail-on error,warning --display-info "$(basename "$deb")") \
+    | tee "$work/lintian.log" || fail "lintian reports errors or warnings"
 say "lintian: no errors, no warnings"
 
 # 4. Installed and started only in a clean root of this release.

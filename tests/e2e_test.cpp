@@ -9,8 +9,8 @@
 // it, every quarter of a day across the chart.
 //
 // Run it under an X server whose screen is 1024 × 768 logical pixels (CTest
-// does so with xvfb-run). With no window manager, keyboard focus is handed to
-// each window explicitly.
+// does so with tools/with-xvfb). With no window manager, keyboard focus is
+// handed to each window explicitly.
 //
 // `--wm openbox` or `--wm xfwm4` starts that window manager on the display
 // first; the window manager then does all the focusing, and the run also

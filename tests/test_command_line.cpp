@@ -52,7 +52,8 @@ struct Result {
 
 // Runs the built program with these arguments and no display, unless
 // `display` is set.
-Result RunProgram(const QStringList& args, const QString& prefix = {}, bool withDisplay = false) {
+Result RunProgram(const QStringList& args, const QString& prefix = {}, bool withDisplay = false,
+                  const QString& program = QStringLiteral(PROGRAM_PATH)) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!withDisplay) {
@@ -62,13 +63,13 @@ Result RunProgram(const QStringList& args, const QString& prefix = {}, bool with
     }
     p.setProcessEnvironment(env);
     if (prefix.isEmpty()) {
-        p.start(QStringLiteral(PROGRAM_PATH), args);
+        p.start(program, args);
     } else {
         // Through the shell, for a limit or another user set first.
         QStringList quoted;
         for (const QString& a : args) quoted << QStringLiteral("'%1'").arg(a);
-        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), prefix + QStringLiteral(" '" PROGRAM_PATH "' ") +
-                                                                      quoted.join(u' ')});
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), prefix + QStringLiteral(" '%1' ").arg(program) + quoted.join(u' ')});
     }
     Result r;
     if (!p.waitForFinished(30000)) {
@@ -239,10 +240,20 @@ TEST(CommandLine, UnwritableFolderAndFullDiskLeaveNothingBehind) {
                                           QFileDevice::ExeOther | QFileDevice::ReadOther);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                       QFileDevice::ExeOther);
-    const QString asUser = geteuid() == 0 ? QStringLiteral("exec setpriv --reuid=65534 --regid=65534 --clear-groups")
+    // nobody runs a copy of the program from a folder of its reach: the build
+    // folder may lie in one that only its owner can enter.
+    QTemporaryDir reachable;
+    const QString copy = reachable.filePath(QStringLiteral("pemu-biorhythm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), copy));
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QFile::setPermissions(reachable.path(), everyone);
+    QFile::setPermissions(copy, everyone);
+    const QString asUser = geteuid() == 0 ? QStringLiteral("cd '%1' && exec setpriv --reuid=65534 --regid=65534 --clear-groups")
+                                                .arg(reachable.path())
                                           : QStringLiteral("exec");
     const QString lockedFile = locked + QStringLiteral("/chart.png");
-    const Result denied = RunProgram({"--birth", "1990-05-12", "--output", lockedFile}, asUser);
+    const Result denied = RunProgram({"--birth", "1990-05-12", "--output", lockedFile}, asUser, false, copy);
     if (denied.err.contains(QLatin1String("setpriv"))) GTEST_SKIP() << "setpriv cannot change user here";
     EXPECT_EQ(denied.code, 3) << denied.err.toStdString();
     EXPECT_TRUE(denied.err.contains(QStringLiteral("書き込みが許されていません"))) << denied.err.toStdString();

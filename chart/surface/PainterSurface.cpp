@@ -1,7 +1,7 @@
 #include "chart/surface/PainterSurface.h"
 
-#include <QFontMetricsF>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,13 +13,19 @@ QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 }  // namespace
 
 PainterSurface::PainterSurface(QPaintDevice* device, QSizeF logicalPixels)
-    : device_(device), size_(logicalPixels), font_(MakeFont(ProgramFont::Gothic, 9)) {
-    ascent_ = QFontMetricsF(font_).ascent();
-}
+    : device_(device),
+      size_(logicalPixels),
+      font_(MakeFont(ProgramFont::Gothic, 9)),
+      metrics_(font_),
+      ascent_(metrics_.ascent()) {}
 
 PainterSurface::PainterSurface(QPainter& painter, QSizeF logicalPixels)
-    : size_(logicalPixels), painter_(&painter), given_(true), font_(MakeFont(ProgramFont::Gothic, 9)) {
-    ascent_ = QFontMetricsF(font_).ascent();
+    : size_(logicalPixels),
+      painter_(&painter),
+      given_(true),
+      font_(MakeFont(ProgramFont::Gothic, 9)),
+      metrics_(font_),
+      ascent_(metrics_.ascent()) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(font_);
 }
@@ -53,29 +59,41 @@ QPainter& PainterSurface::PainterWithPen(Colour c) {
     return p;
 }
 
+const PainterSurface::Glyph& PainterSurface::GlyphOf(char32_t c) {
+    const auto [at, added] = glyphs_.try_emplace(c);
+    if (added) {
+        const QString text = QString::fromUcs4(&c, 1);
+        at->second = {metrics_.horizontalAdvance(text),
+                      ToPixels(PenPosition::kCellTwips) * static_cast<qreal>(CellsOf(text.toStdString()))};
+    }
+    return at->second;
+}
+
 void PainterSurface::FlushText() {
     if (pendingText_.empty()) return;
     QPainter& p = Painter();
     p.setPen(Qt::black);
     penColour_.reset();
-    const QString text = QString::fromStdString(pendingText_);
-    const qreal cell = ToPixels(PenPosition::kCellTwips);
     const qreal y = ToPixels(pendingY_) + ascent_;
     qreal x = ToPixels(pendingX_);
+    const QString text = QString::fromStdString(pendingText_);
     pendingText_.clear();
-    const QFontMetricsF metrics(font_);
-    if (std::abs(metrics.horizontalAdvance(text) - cell * CellsOf(text.toStdString())) < 0.01) {
+    const QList<uint> chars = text.toUcs4();
+    const bool inCells = std::all_of(chars.begin(), chars.end(), [this](char32_t c) {
+        const Glyph& g = GlyphOf(c);
+        return std::abs(g.advance - g.width) < 0.01;
+    });
+    if (inCells) {
         p.drawText(QPointF(x, y), text);  // the font's own cells: one run
         return;
     }
     // A font whose characters are not one or two cells wide: each character
     // is centred on its own cells, so that the day numbers stay under their
     // ticks and the month labels in their places.
-    for (const uint cp : text.toUcs4()) {
-        const QString c = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
-        const qreal width = cell * CellsOf(c.toStdString());
-        if (cp != ' ') p.drawText(QPointF(x + (width - metrics.horizontalAdvance(c)) / 2, y), c);
-        x += width;
+    for (const char32_t c : chars) {
+        const Glyph& g = GlyphOf(c);
+        if (c != U' ') p.drawText(QPointF(x + (g.width - g.advance) / 2, y), QString::fromUcs4(&c, 1));
+        x += g.width;
     }
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QSizeF>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "chart/ChartSurface.h"
 #include "chart/surface/Typography.h"
@@ -52,6 +54,11 @@ private:
     // The painter with a one-device-pixel pen of this colour.
     QPainter& PainterWithPen(Colour c);
     void FlushText();
+    // A character in the chart's font: its advance and the width of its
+    // cells, in logical pixels.
+    struct Glyph { qreal advance, width; };
+    // Measured once for each character.
+    const Glyph& GlyphOf(char32_t c);
 
     QPaintDevice* device_ = nullptr;
     QSizeF size_;
@@ -63,7 +70,9 @@ private:
     // lines of one colour share a pen instead of making one each.
     std::optional<Colour> penColour_;
     QFont font_;
+    QFontMetricsF metrics_;
     qreal ascent_ = 0;
+    std::unordered_map<char32_t, Glyph> glyphs_;
     PenPosition pen_;
     // Text printed on the current line and not drawn yet, and where it starts:
     // a line of Prints is drawn as one run.

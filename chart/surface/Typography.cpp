@@ -49,11 +49,16 @@ bool CellsAreEven(const QString& family) {
 }
 
 QString Resolve(const FontName& f) {
+    // Families are looked up in the list of installed ones; only the
+    // program's own name also through the configuration's aliases, since
+    // each such look-up runs through all of fontconfig's rules.
+    const QStringList installed = QFontDatabase::families();
+    const auto isInstalled = [&](const QString& name) { return installed.contains(name, Qt::CaseInsensitive); };
     const QString program = QString::fromUtf8(f.program);
-    if (QFontDatabase::hasFamily(program)) return program;
+    if (isInstalled(program) || QFontDatabase::hasFamily(program)) return program;
     for (const char* family : f.installed) {
         const QString name = QString::fromUtf8(family);
-        if (QFontDatabase::hasFamily(name)) return name;
+        if (isInstalled(name)) return name;
     }
     // None of those: the best other family with Japanese, its Japanese cut
     // (a "JP" in its name) first, of the right pitch where there is one.

@@ -21,8 +21,7 @@ export XDG_RUNTIME_DIR="$runtime"
 export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
-# Display numbers from ATSPI_DISPLAY (default 120) up, away from the other X
-# tests' (99 up) when they run at the same time. /usr/bin/python3: the one
-# with the GObject bindings.
-xvfb-run -a -n "${ATSPI_DISPLAY:-120}" -s "-screen 0 ${ATSPI_SCREEN:-1024x768}x24 -nolisten tcp" \
+# An X server on a free display of its own. /usr/bin/python3: the one with
+# the GObject bindings.
+"$here/../../tools/with-xvfb" -s "-screen 0 ${ATSPI_SCREEN:-1024x768}x24 -nolisten tcp" \
   dbus-run-session -- /usr/bin/python3 "$here/$script" "$program" "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # chart_actions.sh PROGRAM ARTEFACT_DIR
 #
-# The built program on an X display (run under xvfb-run), driven only by
+# The built program on an X display (run under tools/with-xvfb), driven only by
 # keys with xdotool, as a user keeps or shares a chart: a birth date typed
 # into the dialog, then F1 (the help comes up), Ctrl+S (a file name typed
 # into the file dialog, Enter: a PNG with the three curves), Ctrl+P (the
