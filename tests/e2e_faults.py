@@ -17,8 +17,8 @@ Scenarios (each in an Xvfb display of its own, found with -displayfd):
                  compositor killed (wayland): one Japanese line, exit code 4
   title          WM_NAME and _NET_WM_NAME under LANG=C, LC_ALL=POSIX, no
                  locale at all and a locale that is not installed
-  quiet          no fonts at all and no XDG_RUNTIME_DIR: the program's one
-                 note is all it says; with PEMU_BIORHYTHM_DEBUG=1 the
+  quiet          no fonts at all, no XDG_RUNTIME_DIR and a style that is
+                 not there: the program's one note is all it says; with PEMU_BIORHYTHM_DEBUG=1 the
                  toolkit's warnings are there too
 """
 
@@ -455,6 +455,9 @@ def quiet():
                 env.pop(var, None)
             if debug:
                 env["PEMU_BIORHYTHM_DEBUG"] = debug
+            # A style that is not there: the toolkit warns of it on every
+            # release, whatever else it has to say in this environment.
+            env["QT_STYLE_OVERRIDE"] = "no-such-style"
             p = processes.start([program], env=env, stderr=subprocess.PIPE)
             window = main_window(display, p.pid)
             wait_idle(p.pid, 30)  # all it says once its window is up

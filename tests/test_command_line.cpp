@@ -180,7 +180,9 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
             ASSERT_EQ(lines.size(), c.code == 64 ? 2 : 1) << what << "\n" << r.err.toStdString();
             EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pemu-biorhythm: "))) << what;
             EXPECT_TRUE(lines[0].endsWith(QString::fromUtf8(c.says))) << what << "\n" << lines[0].toStdString();
-            if (c.code == 64) EXPECT_EQ(lines[1], QStringLiteral("詳しくは「pemu-biorhythm --help」で見られます。"));
+            if (c.code == 64) {
+                EXPECT_EQ(lines[1], QStringLiteral("詳しくは「pemu-biorhythm --help」で見られます。"));
+            }
             EXPECT_EQ(r.out, QString()) << what;
             EXPECT_EQ(Contents(file), "kept") << what;
             if (c.code == 64) break;  // no file named: once is enough
