@@ -52,7 +52,8 @@ struct Result {
 
 // Runs the built program with these arguments and no display, unless
 // `display` is set.
-Result RunProgram(const QStringList& args, const QString& prefix = {}, bool withDisplay = false) {
+Result RunProgram(const QStringList& args, const QString& prefix = {}, bool withDisplay = false,
+                  const QString& program = QStringLiteral(PROGRAM_PATH)) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!withDisplay) {
@@ -62,13 +63,13 @@ Result RunProgram(const QStringList& args, const QString& prefix = {}, bool with
     }
     p.setProcessEnvironment(env);
     if (prefix.isEmpty()) {
-        p.start(QStringLiteral(PROGRAM_PATH), args);
+        p.start(program, args);
     } else {
         // Through the shell, for a limit or another user set first.
         QStringList quoted;
         for (const QString& a : args) quoted << QStringLiteral("'%1'").arg(a);
-        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), prefix + QStringLiteral(" '" PROGRAM_PATH "' ") +
-                                                                      quoted.join(u' ')});
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), prefix + QStringLiteral(" '%1' ").arg(program) + quoted.join(u' ')});
     }
     Result r;
     if (!p.waitForFinished(30000)) {
@@ -118,6 +119,34 @@ TEST(CommandLine, HelpAndVersionWithoutADisplay) {
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.out, QStringLiteral("pemu-biorhythm 1.0.0\n"));
         EXPECT_EQ(r.err, QString());
+    }
+}
+
+// The program copied alone, without its windows' module: the help and a
+// picture need no window and work as before; a start that would open one is
+// refused in one line naming the module, with the code for that, before any
+// display is looked for (none is named here: that alone would give 2).
+TEST(CommandLine, WithoutItsWindowsModuleOnlyTheWindowsAreRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString alone = dir.filePath(QStringLiteral("pemu-biorhythm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), alone));
+
+    EXPECT_EQ(RunProgram({QStringLiteral("--version")}, {}, false, alone).out,
+              QStringLiteral("pemu-biorhythm 1.0.0\n"));
+    const QString png = dir.filePath(QStringLiteral("chart.png"));
+    const Result written = RunProgram(
+        {QStringLiteral("--birth"), QStringLiteral("1990-05-12"), QStringLiteral("--output"), png}, {}, false, alone);
+    EXPECT_EQ(written.code, 0) << written.err.toStdString();
+    EXPECT_EQ(QImage(png).width(), kDefaultWidth);
+
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("--birth"), QStringLiteral("1990-05-12")}}) {
+        const Result r = RunProgram(args, {}, false, alone);
+        EXPECT_EQ(r.code, 5);
+        const QStringList lines = OwnLines(r.err);
+        ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pemu-biorhythm: ウィンドウの部品を読み込めない")));
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("pemu-biorhythm-windows.so"))) << lines[0].toStdString();
     }
 }
 
