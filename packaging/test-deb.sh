@@ -36,7 +36,7 @@ flags=$(cd "$here" && dpkg-buildflags --export=sh) || fail "dpkg-buildflags"
     eval "$flags"
     cd "$here"
     cmake -S "$here" -B "$pkgbuild" -DCMAKE_BUILD_TYPE=None -DBIORHYTHM_TESTS=OFF -DBIORHYTHM_BENCHMARKS=OFF \
-        -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
+        -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS" \
         -DCMAKE_STRIP="$here/packaging/strip-for-deb" \
         -DBIORHYTHM_PACKAGE_MAINTAINER="$(sed -n 's/^BIORHYTHM_PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")" &&
     cmake --build "$pkgbuild" -j "${JOBS:-6}"
