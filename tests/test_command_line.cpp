@@ -132,8 +132,7 @@ TEST(CommandLine, WithoutItsWindowsModuleOnlyTheWindowsAreRefused) {
     const QString alone = dir.filePath(QStringLiteral("pemu-biorhythm"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), alone));
 
-    EXPECT_EQ(RunProgram({QStringLiteral("--version")}, {}, false, alone).out,
-              QStringLiteral("pemu-biorhythm 1.0.0\n"));
+    EXPECT_EQ(RunProgram({QStringLiteral("--version")}, {}, false, alone).out.toStdString(), "pemu-biorhythm 1.0.0\n");
     const QString png = dir.filePath(QStringLiteral("chart.png"));
     const Result written = RunProgram(
         {QStringLiteral("--birth"), QStringLiteral("1990-05-12"), QStringLiteral("--output"), png}, {}, false, alone);
