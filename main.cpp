@@ -26,17 +26,19 @@ std::string programFolder() {
 
 // The windows' module: next to the program in the build tree, else where it
 // is installed, relative to the program (bin/ to lib/pemu-biorhythm/).
+// Never from the working folder: without the program's own path there is
+// no module.
 decltype(&pemu_biorhythm_run_windows) loadWindows() {
     const std::string folder = programFolder();
     std::string path = folder + WINDOWS_MODULE;
     if (access(path.c_str(), F_OK) != 0) path = folder + WINDOWS_MODULE_DIR "/" WINDOWS_MODULE;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = folder.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     void* entry = module ? dlsym(module, "pemu_biorhythm_run_windows") : nullptr;
     if (!entry) {
         // dlerror() names the file and says what is wrong with it.
-        const char* why = dlerror();
+        const char* why = folder.empty() ? nullptr : dlerror();
         std::fprintf(stderr, "pemu-biorhythm: ウィンドウの部品を読み込めないため、ウィンドウを開けません（%s）。\n",
-                     why ? why : path.c_str());
+                     why ? why : WINDOWS_MODULE);
         return nullptr;
     }
     return reinterpret_cast<decltype(&pemu_biorhythm_run_windows)>(entry);
