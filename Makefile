@@ -4,6 +4,7 @@
 # make bench - build and run the benchmarks
 # make deb   - build the .deb (BUILD/pemu-biorhythm_*.deb) with Debian's build flags
 # make wine-test - build the core for Windows and run its tests under Wine
+# make no-x11-check - build the windows without their X11 code, run the offscreen tests
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -22,7 +23,7 @@ PACKAGES := $(RUN_PACKAGES) $(WINE_PACKAGES) xvfb xauth xdotool desktop-file-uti
             x11-utils openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
             qt6-gtk-platformtheme xclip imagemagick
 
-.PHONY: deps deps-run deps-wine configure build run check test test-main sanitize fuzz package-test deb wine-test bench clean
+.PHONY: deps deps-run deps-wine configure build run check test test-main sanitize fuzz package-test deb wine-test no-x11-check bench clean
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -62,7 +63,7 @@ run: build
 check: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test: test-main sanitize fuzz package-test wine-test
+test: test-main no-x11-check sanitize fuzz package-test wine-test
 
 test-main: check
 
@@ -105,6 +106,17 @@ wine-test: deps-wine
 	  case "$$server" in wine-??????) rm -rf "$${TMPDIR:-/tmp}/$$server";; esac; \
 	  rm -rf $(WINE_PREFIX); exit $$rc; }
 
+# The windows built without their X11 code (BIORHYTHM_X11=OFF, as for Windows
+# or macOS), and only what the offscreen tests and display_test (the lines
+# where no display can be reached) need: the tests that need an X display are
+# disabled in that build.
+NO_X11_TARGETS := pemu-biorhythm surface_tests chart_picture_tests windows_tests theme_tests chart_actions_tests \
+                  command_line_tests display_test font_tests core_tests
+no-x11-check: deps
+	cmake -S . -B $(BUILD)-nox11 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIORHYTHM_X11=OFF -DBIORHYTHM_BENCHMARKS=OFF
+	cmake --build $(BUILD)-nox11 -j $(JOBS) --target $(NO_X11_TARGETS)
+	cd $(BUILD)-nox11 && ctest --output-on-failure -j $(JOBS) --label-exclude packaging
+
 bench: deps build
 	./$(BUILD)/bench/chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bench/startup_probe --runs 20 \
@@ -116,4 +128,4 @@ bench: deps build
 	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw $(BUILD)-nox11

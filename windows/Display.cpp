@@ -19,9 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef BIORHYTHM_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
+#include "windows/WindowSystem.h"
 
 namespace {
 
@@ -60,21 +58,12 @@ double displayTimeoutSeconds() {
 // Whether DISPLAY names an X server over the network (TCP, as an ssh
 // forwarding is), not one on this machine's local socket.
 bool remoteX() {
-#ifdef BIORHYTHM_HAVE_XCB
-    char* host = nullptr;
-    int display = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, nullptr)) return false;
-    const std::string h = host ? host : "";
-    std::free(host);
-    return !h.empty() && h != "unix";
-#else
-    return false;
-#endif
+    const std::optional<XDisplayName> named = namedXDisplay();
+    return named && !named->host.empty() && named->host != "unix";
 }
 
 enum class Reached { Yes, No, Silent };
 
-#ifdef BIORHYTHM_HAVE_XCB
 // A connection to the X server set up and closed again, waited for as long
 // as is allowed. The connecting thread is left behind when the server stays
 // silent: the program then ends.
@@ -86,9 +75,7 @@ Reached connectionSetUp() {
     };
     const auto probe = std::make_shared<Probe>();
     std::thread([probe] {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        const bool connected = xcb_connection_has_error(c) == 0;
-        xcb_disconnect(c);
+        const bool connected = xConnects();
         {
             const std::lock_guard lock(probe->mutex);
             probe->connected = connected;
@@ -103,7 +90,6 @@ Reached connectionSetUp() {
         return Reached::Silent;
     return *probe->connected ? Reached::Yes : Reached::No;
 }
-#endif
 
 // Whether an X server answers where DISPLAY says. A local one is tried by
 // its socket, which costs next to nothing at start-up (one that accepts and
@@ -112,17 +98,11 @@ Reached connectionSetUp() {
 // allowed, so that a slow link is not held to that time for all the round
 // trips of the toolkit's start.
 Reached xReached() {
-#ifdef BIORHYTHM_HAVE_XCB
     if (remoteX()) return connectionSetUp();
-    char* host = nullptr;
-    int display = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, nullptr)) return Reached::No;
-    std::free(host);
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
+    const std::optional<XDisplayName> named = namedXDisplay();
+    if (!named) return Reached::No;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(named->number);
     return listens(path, false) || listens(path, true) ? Reached::Yes : Reached::No;
-#else
-    return Reached::Yes;  // cannot tell without xcb: let the toolkit try
-#endif
 }
 
 // Whether a Wayland compositor listens on WAYLAND_DISPLAY, found the way
@@ -155,6 +135,15 @@ std::string namedDisplays() {
         named += std::string(var) + '=' + v;
     }
     return named;
+}
+
+std::string noneNamed() {
+    return std::string(kProgram) + "ウィンドウを表示できる画面がありません（DISPLAY も WAYLAND_DISPLAY も未設定です）。";
+}
+
+// The same for platforms the user chose ("wayland;xcb").
+std::string noneNamedFor(const std::string& chosen) {
+    return std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen + " の画面が設定されていません。";
 }
 
 std::string unreachable() {
@@ -219,10 +208,12 @@ std::string silent() {
 
 std::optional<std::string> chooseDisplay(DisplayUse use) {
     const std::string chosen = env("QT_QPA_PLATFORM");
-    const bool x = !env("DISPLAY").empty();
+    // Built without X11 of its own, the program does not probe DISPLAY: an
+    // X server is then the toolkit's to try, as is the platform's own
+    // default (Windows', macOS') when no Wayland compositor answers.
+    const bool x = haveX11() && !env("DISPLAY").empty();
     const bool wayland = !env("WAYLAND_DISPLAY").empty() || !env("WAYLAND_SOCKET").empty();
-    if (chosen.empty() && !x && !wayland)
-        return std::string(kProgram) + "ウィンドウを表示できる画面がありません（DISPLAY も WAYLAND_DISPLAY も未設定です）。";
+    if (haveX11() && chosen.empty() && !x && !wayland) return noneNamed();
 
     std::optional<Reached> xAsked;  // asked once, when it is needed
     const auto xAnswers = [&] {
@@ -238,15 +229,13 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
         // whether it can show a window at all.
         for (const QString& entry : QString::fromStdString(chosen).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString name = entry.section(QLatin1Char(':'), 0, 0);
-            if (name == QLatin1String("xcb") ? x && xAnswers()
+            if (name == QLatin1String("xcb") && haveX11() ? x && xAnswers()
                 : name.startsWith(QLatin1String("wayland")) ? wayland && waylandAnswers()
                                                             : true)
                 return unseen(entry, use);
             if (xSilent()) return silent();
         }
-        return namedDisplays().empty()
-                   ? std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen + " の画面が設定されていません。"
-                   : unreachable();
+        return namedDisplays().empty() ? noneNamedFor(chosen) : unreachable();
     }
 
     // X first: under XWayland the windows keep their size, their place and
@@ -263,15 +252,21 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
         setenv("QT_QPA_PLATFORM", "wayland", 1);
         return std::nullopt;
     }
+    if (!haveX11()) return std::nullopt;
     return unreachable();
 }
 
 std::string displayFailedMessage() {
     // The display platforms failed on the display: the same line as when it
-    // does not answer at all. Any other platform failed by itself.
+    // does not answer at all. Without X11 of the program's own, X was the
+    // toolkit's to try: with no display named (nor a Wayland connection
+    // handed over), the line chooseDisplay() gives for that with X11.
+    // Any other platform failed by itself.
     const QString chosen = QString::fromStdString(env("QT_QPA_PLATFORM"));
     const bool display = chosen.isEmpty() || chosen.startsWith(QLatin1String("xcb")) || chosen.startsWith(QLatin1String("wayland"));
     if (display && !namedDisplays().empty()) return unreachable();
+    if (display && !haveX11() && env("WAYLAND_SOCKET").empty())
+        return chosen.isEmpty() ? noneNamed() : noneNamedFor(chosen.toStdString());
     return std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen.toStdString() + " の画面を開けませんでした。";
 }
 

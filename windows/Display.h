@@ -22,7 +22,9 @@ enum class DisplayUse { Screen, Output };
 // it can show no window to anyone: minimal, offscreen (unless `use` is
 // Output), vnc when it cannot listen on its port. An X server over the
 // network must complete a connection set-up within the time allowed (see
-// DisplayDeadline).
+// DisplayDeadline). Built without X11 (haveX11()), the X server is not
+// probed, and with no Wayland compositor answering the platform is the
+// toolkit's own default.
 // Returns the one-line message to give instead when no display can be
 // reached (or none is named).
 std::optional<std::string> chooseDisplay(DisplayUse use = DisplayUse::Screen);

@@ -4,26 +4,22 @@
 // does, however many times and however fast).
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QTimer>
 
 class QWidget;
 
-class KeepOnScreen : public QObject, public QAbstractNativeEventFilter {
+class KeepOnScreen : public QObject {
 public:
     // Watches `window` for as long as it lives (it owns this object).
     explicit KeepOnScreen(QWidget* window);
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // On X11: the window's state as the window manager records it (ICCCM's
-    // WM_STATE, EWMH's _NET_WM_STATE), and the window mapped again while it
-    // is minimised.
+    // Where the window system tells (X11): the window's state as the window
+    // manager records it, and the window asked back while it is minimised.
     void check();
 
     QWidget* window_;

@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "windows/Display.h"
-#include "windows/X11.h"
+#include "windows/WindowSystem.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ bool asked() {
 // before it ends the program, from either of its threads; its connection is
 // not the program's to look at.
 bool displayBroken(const QString& text) {
-    return x11ConnectionBroken() || (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-                                     text.startsWith(QLatin1String("The Wayland connection")));
+    return displayConnectionBroken() || (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+                                         text.startsWith(QLatin1String("The Wayland connection")));
 }
 
 [[noreturn]] void giveUp() {

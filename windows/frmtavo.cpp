@@ -25,10 +25,10 @@
 #include "windows/KeepOnScreen.h"
 #include "windows/PictureBox.h"
 #include "windows/SentenceLabel.h"
-#include "windows/TaskBar.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
 #include "windows/WindowManager.h"
+#include "windows/WindowSystem.h"
 #include "windows/frmtavoin.h"
 
 namespace {
