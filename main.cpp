@@ -1,45 +1,47 @@
-#include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "chart/surface/Typography.h"
+#include "cli/Locale.h"
 #include "cli/Start.h"
+#include "cli/WindowsModule.h"
 #include "startup/Module1.h"
-#include "windows/Display.h"
-#include "windows/ToolkitMessages.h"
-#include "windows/frmtavo.h"
+
+#if !defined(WINDOWS_MODULE) || !defined(WINDOWS_MODULE_DIR)
+#error "WINDOWS_MODULE and WINDOWS_MODULE_DIR must name the windows' module and its folder"
+#endif
 
 namespace {
 
-int refuse(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return kExitNoDisplay;
+// The folder the program runs from, with a slash, or nothing.
+std::string programFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0 || n == sizeof path) return {};
+    const std::string self(path, static_cast<std::size_t>(n));
+    return self.substr(0, self.rfind('/') + 1);
 }
 
-// The same once the toolkit has started: the program leaves at once, as a
-// platform that started without a screen (linuxfb) is not torn down cleanly.
-[[noreturn]] void refuseStarted(const std::string& line) {
-    refuse(line);
-    std::fflush(nullptr);
-    std::_Exit(kExitNoDisplay);
-}
-
-void noteWithoutJapaneseFont() {
-    if (!HaveJapaneseFont())
-        std::fputs("pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
-                   "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。\n",
-                   stderr);
-}
-
-// The toolkit's own texts (context menus, standard buttons) in Japanese.
-void translateToolkit(QTranslator& texts) {
-    if (texts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&texts);
+// The windows' module: next to the program in the build tree, else where it
+// is installed, relative to the program (bin/ to lib/pemu-biorhythm/).
+// Never from the working folder: without the program's own path there is
+// no module.
+decltype(&pemu_biorhythm_run_windows) loadWindows() {
+    const std::string folder = programFolder();
+    std::string path = folder + WINDOWS_MODULE;
+    if (access(path.c_str(), F_OK) != 0) path = folder + WINDOWS_MODULE_DIR "/" WINDOWS_MODULE;
+    void* module = folder.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = module ? dlsym(module, "pemu_biorhythm_run_windows") : nullptr;
+    if (!entry) {
+        // dlerror() names the file and says what is wrong with it.
+        const char* why = folder.empty() ? nullptr : dlerror();
+        std::fprintf(stderr, "pemu-biorhythm: ウィンドウの部品を読み込めないため、ウィンドウを開けません（%s）。\n",
+                     why ? why : WINDOWS_MODULE);
+        return nullptr;
+    }
+    return reinterpret_cast<decltype(&pemu_biorhythm_run_windows)>(entry);
 }
 
 }  // namespace
@@ -50,34 +52,7 @@ int main(int argc, char** argv) {
     cli::Reading commandLine = cli::ReadCommandLine(argc, argv);
     const auto today = LocalToday();
     if (const auto code = cli::RunBeforeWindows(commandLine, today, argv[0])) return *code;
-    if (const auto failure = chooseDisplay()) return refuse(*failure);
-    quietToolkit();
-    DisplayDeadline deadline;
-    QApplication app(commandLine.options.toolkitArgc, commandLine.options.toolkitArgs.data());
-    deadline.met();
-    if (const auto failure = checkScreens()) refuseStarted(*failure);
-    toolkitDisplayOpened();
-    QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
-    QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
-    noteWithoutJapaneseFont();
-    QTranslator toolkitTexts;
-    translateToolkit(toolkitTexts);
-
-    Module1 m;
-    std::unique_ptr<frmtavo> main;
-    Main(m, today, [&] {
-        main = std::make_unique<frmtavo>(m);
-        cli::ShowRequestedChart(*main, m, commandLine.options);
-        main->show();
-    });
-    const int code = app.exec();
-    // Qt's Wayland plugin (6.4) can hang for ever tearing its connection
-    // down: its event thread waits for a read that never comes. Nothing is
-    // kept between runs, so on Wayland the program leaves without that.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        main.reset();
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
+    const auto runWindows = loadWindows();
+    if (!runWindows) return kExitNoWindows;
+    return runWindows(commandLine, today);
 }

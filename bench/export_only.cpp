@@ -1,6 +1,7 @@
 // The program's picture writing alone: the same command line and export as
-// pemu-biorhythm --output, in a program that does not link the windows, so
-// that `make bench` shows what loading the windows' libraries adds to it.
+// pemu-biorhythm --output, in a program that has no windows' module to load,
+// so that `make bench` shows what the program adds to it (nothing of the
+// windows is loaded for --output).
 #include "cli/Start.h"
 #include "startup/Module1.h"
 

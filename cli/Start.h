@@ -28,7 +28,13 @@ std::optional<QString> CheckRequestedDates(const Options& options, std::chrono::
 // window and no display. Prints what went wrong; returns the exit code.
 int WritePicture(const Options& options, std::chrono::year_month_day today, char* programName);
 
-// In the windows (library tavo_cli_windows), once the main window is made: the birth date entered in
+// The windows (library tavo_cli_windows, in the program's windows module):
+// the display chosen, the toolkit started, the main window shown with the
+// chart asked for, until the program ends. Called once RunBeforeWindows has
+// left the windows to open; returns the exit code.
+int RunWindows(Reading& reading, std::chrono::year_month_day today);
+
+// In the windows, once the main window is made: the birth date entered in
 // the birth-date dialog and OK pressed, then the date typed into the main
 // window's fields and 再表示 pressed. The dates must have passed
 // CheckRequestedDates on the same `today`.

@@ -1,7 +1,7 @@
 # Installs the build in BUILD_DIR into STAGING (DESTDIR, prefix /usr) and
 # checks that exactly the expected files arrive, the icons at their sizes.
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR STAGING APP_ID DESKTOP_ID BINDIR DATADIR MANDIR)
+foreach(var BUILD_DIR STAGING APP_ID DESKTOP_ID BINDIR WINDOWS_MODULE DATADIR MANDIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check-install.cmake: ${var} not set")
   endif()
@@ -20,6 +20,7 @@ set(root "${STAGING}/usr")
 set(icons "${DATADIR}/icons/hicolor")
 set(expected
   "${BINDIR}/pemu-biorhythm"
+  "${WINDOWS_MODULE}"
   "${DATADIR}/applications/${DESKTOP_ID}.desktop"
   "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
   "${icons}/16x16/apps/${DESKTOP_ID}.png"
@@ -42,6 +43,21 @@ endif()
 execute_process(COMMAND test -x "${root}/${BINDIR}/pemu-biorhythm" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${BINDIR}/pemu-biorhythm is not executable")
+endif()
+
+# The staged program finds its windows' module where it was installed: with
+# no display named it gets as far as saying so (2), not that the module is
+# missing (5).
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+          "${root}/${BINDIR}/pemu-biorhythm"
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "the staged program without a display: exit code ${rc}, expected 2: ${err}")
+endif()
+execute_process(COMMAND test -x "${root}/${WINDOWS_MODULE}" RESULT_VARIABLE rc)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "${WINDOWS_MODULE} is executable")
 endif()
 
 # PNG: signature, then the IHDR chunk with width and height (big-endian).

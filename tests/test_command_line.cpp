@@ -122,6 +122,33 @@ TEST(CommandLine, HelpAndVersionWithoutADisplay) {
     }
 }
 
+// The program copied alone, without its windows' module: the help and a
+// picture need no window and work as before; a start that would open one is
+// refused in one line naming the module, with the code for that, before any
+// display is looked for (none is named here: that alone would give 2).
+TEST(CommandLine, WithoutItsWindowsModuleOnlyTheWindowsAreRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString alone = dir.filePath(QStringLiteral("pemu-biorhythm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), alone));
+
+    EXPECT_EQ(RunProgram({QStringLiteral("--version")}, {}, false, alone).out.toStdString(), "pemu-biorhythm 1.0.0\n");
+    const QString png = dir.filePath(QStringLiteral("chart.png"));
+    const Result written = RunProgram(
+        {QStringLiteral("--birth"), QStringLiteral("1990-05-12"), QStringLiteral("--output"), png}, {}, false, alone);
+    EXPECT_EQ(written.code, 0) << written.err.toStdString();
+    EXPECT_EQ(QImage(png).width(), kDefaultWidth);
+
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("--birth"), QStringLiteral("1990-05-12")}}) {
+        const Result r = RunProgram(args, {}, false, alone);
+        EXPECT_EQ(r.code, 5);
+        const QStringList lines = OwnLines(r.err);
+        ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pemu-biorhythm: ウィンドウの部品を読み込めない")));
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("pemu-biorhythm-windows.so"))) << lines[0].toStdString();
+    }
+}
+
 // A refused command line leaves an existing file as it was and says why in
 // one line; a usage error adds a line pointing to --help.
 TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {

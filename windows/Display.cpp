@@ -7,15 +7,12 @@
 #include <QScreen>
 #include <QStringList>
 
-#include <langinfo.h>
 #include <netinet/in.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
 #include <memory>
 #include <cstddef>
 #include <cstdio>
@@ -208,20 +205,6 @@ std::string silent() {
 }
 
 }  // namespace
-
-void useUtf8Locale() {
-    const bool known = std::setlocale(LC_ALL, "") != nullptr;
-    const char* codeset = nl_langinfo(CODESET);
-    if (known && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0)) return;
-    // The toolkit sets the locale from the environment again: it is told
-    // there too, where it overrides what is set.
-    const char* variable = env("LC_ALL").empty() ? "LC_CTYPE" : "LC_ALL";
-    for (const char* utf8 : {"C.UTF-8", "C.utf8"})
-        if (std::setlocale(LC_CTYPE, utf8)) {
-            setenv(variable, utf8, 1);
-            return;
-        }
-}
 
 std::optional<std::string> chooseDisplay(DisplayUse use) {
     const std::string chosen = env("QT_QPA_PLATFORM");
