@@ -15,7 +15,7 @@
 #include <chrono>
 #include <vector>
 
-#include "chart/ChartSurface.h"
+#include "ChartPrimitives.h"
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
 #include "windows/rules/Checks.h"
@@ -23,45 +23,7 @@
 
 namespace {
 
-constexpr int kTwips = 15;
 constexpr int kWidth = 901, kHeight = 169, kFrame = 2;
-
-// The chart's drawing kept as primitives in pixels.
-class Primitives : public ChartSurface {
-public:
-    struct Text { QPointF at; QString text; };
-    struct Shape { bool point; QPointF a, b; QColor colour; };
-    std::vector<Text> texts;
-    std::vector<Shape> shapes;
-
-    void Cls() override { pen_.Home(); open_ = false; }
-    void Print(std::span<const PrintItem> items) override {
-        if (items.empty()) { pen_.NewLine(); open_ = false; return; }
-        for (const auto& item : items) {
-            const std::string s = item.Rendered();
-            if (s.empty()) continue;
-            if (!open_) texts.push_back({Px(pen_.x, pen_.y), {}}), open_ = true;
-            texts.back().text += QString::fromStdString(s);
-            pen_.Advance(CellsOf(s));
-        }
-    }
-    void Line(float x1, float y1, float x2, float y2, Colour c) override {
-        shapes.push_back({false, Px(x1, y1), Px(x2, y2), QColor(c.r, c.g, c.b)});
-        pen_.x = x2, pen_.y = y2, open_ = false;
-    }
-    void Line(float x2, float y2, Colour c) override { Line(pen_.x, pen_.y, x2, y2, c); }
-    void PSet(float x, float y, Colour c) override {
-        shapes.push_back({true, Px(x, y), Px(x, y), QColor(c.r, c.g, c.b)});
-        pen_.x = x, pen_.y = y, open_ = false;
-    }
-    float ScaleWidth() const override { return (kWidth - 2 * kFrame) * kTwips; }
-    float ScaleHeight() const override { return (kHeight - 2 * kFrame) * kTwips; }
-
-private:
-    static QPointF Px(float x, float y) { return {qreal(x) / kTwips, qreal(y) / kTwips}; }
-    PenPosition pen_;
-    bool open_ = false;
-};
 
 }  // namespace
 
@@ -72,10 +34,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(qtArgc, argv);
 
     using namespace std::chrono_literals;
-    Primitives prims;
+    PrimitiveList prims(QSize(kWidth - 2 * kFrame, kHeight - 2 * kFrame));
     Module1 m;
     Main(m, 2014y / 3 / 15, {});
-    LoadForChartWidth(m, kWidth * kTwips, prims.ScaleHeight());
+    LoadForChartWidth(m, kWidth * kTwipsPerPixel, prims.ScaleHeight());
     CheckBirthEntry(m, "1990", "5", "12");
     AcceptBirthEntry(m);
     clsTavo(m, prims, {}).HYOJI();
