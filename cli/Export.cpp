@@ -8,6 +8,7 @@
 #include "chart/surface/ChartPicture.h"
 #include "chart/surface/Typography.h"
 #include "startup/Module1.h"
+#include "windows/ToolkitMessages.h"
 #include "windows/rules/Checks.h"
 #include "windows/rules/Load.h"
 
@@ -63,8 +64,14 @@ std::optional<QString> CheckRequestedDates(const Options& options, std::chrono::
 }
 
 int WritePicture(const Options& options, std::chrono::year_month_day today, char* programName) {
-    // No display: fonts and images only.
+    // No display: fonts and images only. The toolkit's own messages (its
+    // runtime folder, fonts) are for those who ask for them, as in the windows.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QtMessageHandler toolkitHandler = nullptr;
+    if (!toolkitMessagesAsked())
+        toolkitHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtFatalMsg) toolkitHandler(type, context, text);
+        });
     int argc = 1;
     char* argv[] = {programName, nullptr};
     QGuiApplication app(argc, argv);

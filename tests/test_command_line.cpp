@@ -83,13 +83,8 @@ Result RunProgram(const QStringList& args, const QString& prefix = {}, bool with
     return r;
 }
 
-// The program's lines on standard error, without the toolkit's own notes.
-QStringList OwnLines(const QString& err) {
-    QStringList lines;
-    for (const QString& l : err.split(u'\n', Qt::SkipEmptyParts))
-        if (!l.startsWith(QLatin1String("QStandardPaths:"))) lines << l;
-    return lines;
-}
+// The lines on standard error: the program's own, the toolkit being kept quiet.
+QStringList OwnLines(const QString& err) { return err.split(u'\n', Qt::SkipEmptyParts); }
 
 QByteArray Contents(const QString& path) {
     QFile f(path);

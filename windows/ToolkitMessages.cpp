@@ -17,12 +17,6 @@ QtMessageHandler gToolkitHandler = nullptr;
 bool gAsked = false;  // the toolkit's messages shown as it would show them
 std::atomic<bool> gOpened{false};
 
-bool asked() {
-    if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) return true;
-    const QByteArray debug = qgetenv("PEMU_BIORHYTHM_DEBUG");
-    return !debug.isEmpty() && debug != "0";
-}
-
 // Whether the display connection is gone. Qt's Wayland plugin says so just
 // before it ends the program, from either of its threads; its connection is
 // not the program's to look at.
@@ -50,7 +44,7 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& te
 }  // namespace
 
 void quietToolkit() {
-    gAsked = asked();
+    gAsked = toolkitMessagesAsked();
     gToolkitHandler = qInstallMessageHandler(handle);
 }
 
