@@ -425,7 +425,7 @@ def title():
             p.terminate()
             err = p.communicate(timeout=20)[1].decode("utf-8", "replace")
             if not window:
-                fail(name + ": no main window")
+                fail("%s: no main window (exit code %s, it said %r)" % (name, p.returncode, err))
                 continue
             for prop in ("WM_NAME", "_NET_WM_NAME"):
                 line = next((l for l in props.splitlines() if l.startswith(prop + "(")), "")
