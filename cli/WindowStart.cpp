@@ -56,6 +56,7 @@ int RunWindows(Reading& commandLine, std::chrono::year_month_day today) {
     DisplayDeadline deadline;
     QApplication app(commandLine.options.toolkitArgc, commandLine.options.toolkitArgs.data());
     deadline.met();
+    releaseDisplayProbe();
     if (const auto failure = checkScreens()) refuseStarted(*failure);
     toolkitDisplayOpened();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));

@@ -94,7 +94,7 @@ class Processes:
 def start_xvfb(processes, size="1024x768"):
     """An Xvfb display; returns (process, ":N")."""
     r, w = os.pipe()
-    xvfb = processes.start(["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp"],
+    xvfb = processes.start(["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", size + "x24", "-nolisten", "tcp"],
                            pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(w)
     number = b""

@@ -30,9 +30,16 @@ std::string env(const char* name) {
     return v ? v : "";
 }
 
+// The probe's connection to a local X server, held until the toolkit has its
+// own: an X server resets itself when its last client leaves, so one with no
+// other client (a bare Xvfb, a server started for this program alone) would
+// reset as the probe let go and turn the toolkit away moments later.
+int gHeldXProbe = -1;
+
 // Whether something listens on the local socket at `path` (in the abstract
-// namespace when `abstract`).
-bool listens(const std::string& path, bool abstract) {
+// namespace when `abstract`); the connection is kept in gHeldXProbe when
+// `hold`.
+bool listens(const std::string& path, bool abstract, bool hold = false) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with a NUL
@@ -42,7 +49,12 @@ bool listens(const std::string& path, bool abstract) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), length) == 0;
-    close(fd);
+    if (ok && hold) {
+        releaseDisplayProbe();
+        gHeldXProbe = fd;
+    } else {
+        close(fd);
+    }
     return ok;
 }
 
@@ -102,7 +114,7 @@ Reached xReached() {
     const std::optional<XDisplayName> named = namedXDisplay();
     if (!named) return Reached::No;
     const std::string path = "/tmp/.X11-unix/X" + std::to_string(named->number);
-    return listens(path, false) || listens(path, true) ? Reached::Yes : Reached::No;
+    return listens(path, false, true) || listens(path, true, true) ? Reached::Yes : Reached::No;
 }
 
 // Whether a Wayland compositor listens on WAYLAND_DISPLAY, found the way
@@ -254,6 +266,11 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
     }
     if (!haveX11()) return std::nullopt;
     return unreachable();
+}
+
+void releaseDisplayProbe() {
+    if (gHeldXProbe >= 0) close(gHeldXProbe);
+    gHeldXProbe = -1;
 }
 
 std::string displayFailedMessage() {

@@ -37,6 +37,11 @@ std::optional<std::string> checkScreens();
 // same as for one that does not answer).
 std::string displayFailedMessage();
 
+// The toolkit has opened the display: the connection chooseDisplay() held to
+// a local X server meanwhile (so that a server with no other client does not
+// reset under the toolkit) is let go.
+void releaseDisplayProbe();
+
 // The line for a display lost during the run.
 std::string displayLostMessage();
 
