@@ -15,17 +15,13 @@ QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 PainterSurface::PainterSurface(QPaintDevice* device, QSizeF logicalPixels)
     : device_(device),
       size_(logicalPixels),
-      font_(MakeFont(ProgramFont::Gothic, 9)),
-      metrics_(font_),
-      ascent_(metrics_.ascent()) {}
+      font_(MakeFont(ProgramFont::Gothic, 9)) {}
 
 PainterSurface::PainterSurface(QPainter& painter, QSizeF logicalPixels)
     : size_(logicalPixels),
       painter_(&painter),
       given_(true),
-      font_(MakeFont(ProgramFont::Gothic, 9)),
-      metrics_(font_),
-      ascent_(metrics_.ascent()) {
+      font_(MakeFont(ProgramFont::Gothic, 9)) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(font_);
 }
@@ -59,11 +55,16 @@ QPainter& PainterSurface::PainterWithPen(Colour c) {
     return p;
 }
 
+const QFontMetricsF& PainterSurface::Metrics() {
+    if (!metrics_) metrics_.emplace(font_);
+    return *metrics_;
+}
+
 const PainterSurface::Glyph& PainterSurface::GlyphOf(char32_t c) {
     const auto [at, added] = glyphs_.try_emplace(c);
     if (added) {
         const QString text = QString::fromUcs4(&c, 1);
-        at->second = {metrics_.horizontalAdvance(text),
+        at->second = {Metrics().horizontalAdvance(text),
                       ToPixels(PenPosition::kCellTwips) * static_cast<qreal>(CellsOf(text.toStdString()))};
     }
     return at->second;
@@ -74,7 +75,7 @@ void PainterSurface::FlushText() {
     QPainter& p = Painter();
     p.setPen(Qt::black);
     penColour_.reset();
-    const qreal y = ToPixels(pendingY_) + ascent_;
+    const qreal y = ToPixels(pendingY_) + Metrics().ascent();
     qreal x = ToPixels(pendingX_);
     const QString text = QString::fromStdString(pendingText_);
     pendingText_.clear();

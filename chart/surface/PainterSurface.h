@@ -70,8 +70,10 @@ private:
     // lines of one colour share a pen instead of making one each.
     std::optional<Colour> penColour_;
     QFont font_;
-    QFontMetricsF metrics_;
-    qreal ascent_ = 0;
+    // The font's metrics, made at the first text drawn: a surface that draws
+    // none (the window's chart before a birth date) loads no font for it.
+    const QFontMetricsF& Metrics();
+    std::optional<QFontMetricsF> metrics_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     PenPosition pen_;
     // Text printed on the current line and not drawn yet, and where it starts:
