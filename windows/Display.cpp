@@ -10,9 +10,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <cstddef>
 #include <cstdio>
@@ -35,6 +41,10 @@ std::string env(const char* name) {
 // other client (a bare Xvfb, a server started for this program alone) would
 // reset as the probe let go and turn the toolkit away moments later.
 int gHeldXProbe = -1;
+
+// The line the display's deadline gives, for its signal handler (which has
+// no other way to reach it); set while a DisplayDeadline is armed.
+const std::string* gDeadlineLine = nullptr;
 
 // Whether something listens on the local socket at `path` (in the abstract
 // namespace when `abstract`); the connection is kept in gHeldXProbe when
@@ -302,25 +312,37 @@ DisplayDeadline::DisplayDeadline() {
     // already (chooseDisplay()).
     const bool answered = QString::fromStdString(env("QT_QPA_PLATFORM")).startsWith(QLatin1String("xcb")) && remoteX();
     if (seconds == 0 || answered) return;
-    const std::string line = silent();
-    clock_ = std::thread([this, seconds, line] {
-        std::unique_lock lock(mutex_);
-        if (metOrDue_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return met_; })) return;
-        // Held: the display cannot be declared open any more.
-        std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stderr);
-        std::_Exit(kExitNoDisplay);
-    });
+    line_ = silent() + '\n';
+    gDeadlineLine = &line_;
+    struct sigaction due {};
+    due.sa_handler = [](int) {
+        // Only what is safe in a signal handler: the line, then the code.
+        const std::string& line = *gDeadlineLine;
+        for (std::size_t done = 0; done < line.size();) {
+            const ssize_t n = write(STDERR_FILENO, line.data() + done, line.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(kExitNoDisplay);
+    };
+    sigemptyset(&due.sa_mask);
+    due.sa_flags = SA_RESTART;
+    sigaction(SIGALRM, &due, &before_);
+    const double whole = std::floor(seconds);
+    itimerval after{};
+    after.it_value.tv_sec = static_cast<time_t>(whole);
+    after.it_value.tv_usec = std::max<suseconds_t>(static_cast<suseconds_t>((seconds - whole) * 1e6), whole > 0 ? 0 : 1);
+    armed_ = setitimer(ITIMER_REAL, &after, nullptr) == 0;
+    if (!armed_) sigaction(SIGALRM, &before_, nullptr);
 }
 
 DisplayDeadline::~DisplayDeadline() { met(); }
 
 void DisplayDeadline::met() {
-    if (!clock_.joinable()) return;
-    {
-        const std::lock_guard lock(mutex_);
-        met_ = true;
-    }
-    metOrDue_.notify_all();
-    clock_.join();
+    if (!armed_) return;
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &before_, nullptr);
+    armed_ = false;
+    gDeadlineLine = nullptr;
 }

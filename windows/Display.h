@@ -2,11 +2,10 @@
 // what the program says when there is none or it is lost.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <signal.h>
+
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "startup/ExitCodes.h"
 
@@ -53,7 +52,8 @@ std::string displayLostMessage();
 // forwarding) is held to that time by chooseDisplay() instead, for its
 // connection set-up alone, so that a slow but live link is not given up on
 // during the toolkit's many round trips. Made after chooseDisplay(), before
-// the application object.
+// the application object. Kept by a timer signal (SIGALRM), not a thread:
+// nothing is started for it in the run that opens its display in time.
 class DisplayDeadline {
 public:
     DisplayDeadline();
@@ -65,8 +65,7 @@ public:
     void met();
 
 private:
-    std::mutex mutex_;
-    std::condition_variable metOrDue_;
-    bool met_ = false;
-    std::thread clock_;
+    bool armed_ = false;
+    std::string line_;  // said when the time is up
+    struct sigaction before_ {};
 };
