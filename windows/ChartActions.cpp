@@ -86,9 +86,6 @@ ChartActions::ChartActions(QWidget* window, Module1& m, std::function<QSize()> c
     window->addAction(copy_);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     help->setShortcutContext(Qt::WindowShortcut);
-
-    lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
 }
 
 void ChartActions::chartDrawn() {
@@ -112,6 +109,12 @@ void ChartActions::saveAsPicture() {
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
         dialog.setDefaultSuffix(QString::fromLatin1(kFormats[std::max<qsizetype>(0, filters.indexOf(filter))].suffix));
     });
+    // The user's pictures folder at first (looked up only now: it reads the
+    // user's folder settings), then the folder last saved in.
+    if (lastFolder_.isEmpty()) {
+        lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
+    }
     dialog.setDirectory(lastFolder_);
     dialog.selectFile(QStringLiteral("バイオリズム.png"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
