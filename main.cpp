@@ -1,47 +1,26 @@
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <string>
 
+#include "chart/surface/ProgramModule.h"
 #include "cli/Locale.h"
 #include "cli/Start.h"
 #include "cli/WindowsModule.h"
 #include "startup/Module1.h"
 
-#if !defined(WINDOWS_MODULE) || !defined(WINDOWS_MODULE_DIR)
-#error "WINDOWS_MODULE and WINDOWS_MODULE_DIR must name the windows' module and its folder"
+#if !defined(WINDOWS_MODULE)
+#error "WINDOWS_MODULE must name the windows' module"
 #endif
 
 namespace {
 
-// The folder the program runs from, with a slash, or nothing.
-std::string programFolder() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    if (n <= 0 || n == sizeof path) return {};
-    const std::string self(path, static_cast<std::size_t>(n));
-    return self.substr(0, self.rfind('/') + 1);
-}
-
-// The windows' module: next to the program in the build tree, else where it
-// is installed, relative to the program (bin/ to lib/pemu-biorhythm/).
-// Never from the working folder: without the program's own path there is
-// no module.
+// The windows' module (ProgramModule.h), or null once the reason is printed.
 decltype(&pemu_biorhythm_run_windows) loadWindows() {
-    const std::string folder = programFolder();
-    std::string path = folder + WINDOWS_MODULE;
-    if (access(path.c_str(), F_OK) != 0) path = folder + WINDOWS_MODULE_DIR "/" WINDOWS_MODULE;
-    void* module = folder.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* entry = module ? dlsym(module, "pemu_biorhythm_run_windows") : nullptr;
-    if (!entry) {
-        // dlerror() names the file and says what is wrong with it.
-        const char* why = folder.empty() ? nullptr : dlerror();
+    const ModuleEntry windows = LoadModuleEntry(WINDOWS_MODULE, "pemu_biorhythm_run_windows");
+    if (!windows.address) {
         std::fprintf(stderr, "pemu-biorhythm: ウィンドウの部品を読み込めないため、ウィンドウを開けません（%s）。\n",
-                     why ? why : WINDOWS_MODULE);
+                     windows.error.c_str());
         return nullptr;
     }
-    return reinterpret_cast<decltype(&pemu_biorhythm_run_windows)>(entry);
+    return reinterpret_cast<decltype(&pemu_biorhythm_run_windows)>(windows.address);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 # Installs the build in BUILD_DIR into STAGING (DESTDIR, prefix /usr) and
 # checks that exactly the expected files arrive, the icons at their sizes.
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR STAGING APP_ID DESKTOP_ID BINDIR WINDOWS_MODULE DATADIR MANDIR)
+foreach(var BUILD_DIR STAGING APP_ID DESKTOP_ID BINDIR MODULE_DIR MODULES DATADIR MANDIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check-install.cmake: ${var} not set")
   endif()
@@ -17,10 +17,13 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(root "${STAGING}/usr")
+# The program's modules, named with commas between them.
+string(REPLACE "," ";" modules "${MODULES}")
+list(TRANSFORM modules PREPEND "${MODULE_DIR}/")
 set(icons "${DATADIR}/icons/hicolor")
 set(expected
   "${BINDIR}/pemu-biorhythm"
-  "${WINDOWS_MODULE}"
+  ${modules}
   "${DATADIR}/applications/${DESKTOP_ID}.desktop"
   "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
   "${icons}/16x16/apps/${DESKTOP_ID}.png"
@@ -45,9 +48,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${BINDIR}/pemu-biorhythm is not executable")
 endif()
 
-# The staged program finds its windows' module where it was installed: with
-# no display named it gets as far as saying so (2), not that the module is
-# missing (5).
+# The staged program finds its modules where they were installed: with no
+# display named it gets as far as saying so (2), not that the windows'
+# module is missing (5); it writes an SVG picture with the SVG writer's.
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
           "${root}/${BINDIR}/pemu-biorhythm"
@@ -55,10 +58,26 @@ execute_process(
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "the staged program without a display: exit code ${rc}, expected 2: ${err}")
 endif()
-execute_process(COMMAND test -x "${root}/${WINDOWS_MODULE}" RESULT_VARIABLE rc)
-if(rc EQUAL 0)
-  message(FATAL_ERROR "${WINDOWS_MODULE} is executable")
+set(picture "${STAGING}-chart.svg")
+file(REMOVE "${picture}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+          "${root}/${BINDIR}/pemu-biorhythm" --birth 1990-05-12 --output "${picture}"
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${picture}")
+  message(FATAL_ERROR "the staged program writing an SVG picture: exit code ${rc}, expected 0: ${err}")
 endif()
+file(READ "${picture}" chart LIMIT 200)
+file(REMOVE "${picture}")
+if(NOT chart MATCHES "^<\\?xml")
+  message(FATAL_ERROR "the staged program's SVG picture is not SVG: ${chart}")
+endif()
+foreach(module IN LISTS modules)
+  execute_process(COMMAND test -x "${root}/${module}" RESULT_VARIABLE rc)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "${module} is executable")
+  endif()
+endforeach()
 
 # PNG: signature, then the IHDR chunk with width and height (big-endian).
 foreach(size 16 32)

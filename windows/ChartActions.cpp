@@ -8,14 +8,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 
 #include "chart/surface/ChartPicture.h"
+#include "chart/surface/ProgramModule.h"
+#include "windows/PrintModule.h"
 #include "windows/WindowKit.h"
 
 namespace {
@@ -40,31 +37,15 @@ QAction* makeAction(QWidget* window, const char* name, const QString& text, cons
     return action;
 }
 
-// The print dialog's tab that shows the page as it will print.
-class PreviewTab : public QWidget {
-public:
-    PreviewTab(QPrinter* printer, std::function<void(QPrinter*)> paint) {
-        setWindowTitle(QStringLiteral("プレビュー"));
-        setObjectName(QStringLiteral("printPreview"));
-        auto* layout = new QVBoxLayout(this);
-        preview_ = new QPrintPreviewWidget(printer, this);
-        preview_->setObjectName(QStringLiteral("printPreviewWidget"));
-        preview_->setMinimumSize(320, 240);
-        QObject::connect(preview_, &QPrintPreviewWidget::paintRequested, this, [paint](QPrinter* p) { paint(p); });
-        layout->addWidget(preview_);
-    }
+#if !defined(PRINT_MODULE)
+#error "PRINT_MODULE must name the print module"
+#endif
 
-protected:
-    // Drawn again as the tab comes up, with the paper and orientation chosen meanwhile.
-    void showEvent(QShowEvent* e) override {
-        QWidget::showEvent(e);
-        preview_->updatePreview();
-        preview_->fitToWidth();
-    }
-
-private:
-    QPrintPreviewWidget* preview_;
-};
+// Printing (PrintModule.h), loaded when first used and kept for the run.
+const ModuleEntry& Printing() {
+    static const ModuleEntry printing = LoadModuleEntry(PRINT_MODULE, "pemu_biorhythm_print");
+    return printing;
+}
 
 }  // namespace
 
@@ -129,27 +110,20 @@ bool ChartActions::saveTo(const QString& fileName) {
     return !failure;
 }
 
-void ChartActions::printOn(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
-    // The printable area less a pixel all round, so that the box's border
-    // is not cut at the edges.
-    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    picture().paint(painter, page.adjusted(1, 1, -1, -1));
-}
+void ChartActions::printOn(QPrinter& printer) { printWith(&printer); }
 
-void ChartActions::print() {
-    // At the printer's own resolution: the page is laid out in logical
-    // pixels and scaled to the paper, lines and text.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("バイオリズム"));
-    printer.setPageOrientation(QPageLayout::Landscape);  // the chart is wide
-    QPrintDialog dialog(&printer, window_);
-    dialog.setObjectName(QStringLiteral("printDialog"));
-    dialog.setWindowTitle(QStringLiteral("印刷"));
-    dialog.setOptionTabs({new PreviewTab(&printer, [this](QPrinter* p) { printOn(*p); })});
-    if (dialog.exec() != QDialog::Accepted) return;
-    printOn(printer);
+void ChartActions::print() { printWith(nullptr); }
+
+void ChartActions::printWith(QPrinter* printer) {
+    const auto print = reinterpret_cast<decltype(&pemu_biorhythm_print)>(Printing().address);
+    if (!print) {
+        showErrorBox(window_,
+                     QStringLiteral("印刷の部品を読み込めないため、印刷できません（%1）。")
+                         .arg(QString::fromLocal8Bit(Printing().error.c_str())),
+                     QStringLiteral("印刷エラー"));
+        return;
+    }
+    print(window_, printer, [this](QPainter& painter, const QRectF& area) { picture().paint(painter, area); });
 }
 
 void ChartActions::copy() {

@@ -39,7 +39,8 @@ public:
     // Writes the chart to a file, a Japanese error box where that fails;
     // true when written.
     bool saveTo(const QString& fileName);
-    // Prints the page on `printer`, scaled to its printable area.
+    // Prints the page on `printer`, scaled to its printable area (for a
+    // caller that makes its printer, and so links Qt Print Support, itself).
     void printOn(QPrinter& printer);
 
     QAction* saveAction() const { return save_; }
@@ -48,6 +49,9 @@ public:
 
 private:
     ChartPicture picture() const;
+    // Printing's module on `printer`, or through its dialog when there is
+    // none; an error box when the module cannot be loaded.
+    void printWith(QPrinter* printer);
 
     QWidget* window_;
     Module1& m_;

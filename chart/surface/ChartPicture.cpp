@@ -12,12 +12,13 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QSaveFile>
-#include <QSvgGenerator>
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
 #include "chart/surface/ImageSurface.h"
 #include "chart/surface/PainterSurface.h"
+#include "chart/surface/ProgramModule.h"
+#include "chart/surface/SvgModule.h"
 #include "chart/surface/Typography.h"
 
 namespace {
@@ -43,6 +44,16 @@ QString DrawChart(Module1& m, ChartSurface& surface) {
 }
 
 QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
+
+#if !defined(SVG_MODULE)
+#error "SVG_MODULE must name the SVG writer's module"
+#endif
+
+// The SVG writer (SvgModule.h), loaded at the first SVG and kept for the run.
+const ModuleEntry& SvgWriter() {
+    static const ModuleEntry writer = LoadModuleEntry(SVG_MODULE, "pemu_biorhythm_write_svg");
+    return writer;
+}
 
 }  // namespace
 
@@ -177,6 +188,14 @@ void ChartPicture::paint(QPainter& p, const QRectF& target) const {
 }
 
 QByteArray ChartPicture::encoded(PictureFormat format) const {
+    if (format == PictureFormat::Svg) {
+        // Qt SVG's generator, in the SVG writer's module.
+        const auto write = reinterpret_cast<decltype(&pemu_biorhythm_write_svg)>(SvgWriter().address);
+        QByteArray svg;
+        const bool drawn =
+            write && write(pageSize(), QStringLiteral("バイオリズム"), sentence(), [this](QPainter& p) { paint(p); }, svg);
+        return drawn ? svg : QByteArray();
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -187,23 +206,8 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
             drawn = writer.write(image());
             break;
         }
-        case PictureFormat::Svg: {
-            const QSizeF page = pageSize();
-            QSvgGenerator svg;
-            svg.setOutputDevice(&buffer);
-            svg.setSize(page.toSize());
-            svg.setViewBox(QRectF(QPointF(0, 0), page));
-            svg.setResolution(96);
-            svg.setTitle(QStringLiteral("バイオリズム"));
-            svg.setDescription(sentence());
-            QPainter p;
-            drawn = p.begin(&svg);
-            if (drawn) {
-                paint(p);
-                drawn = p.end();
-            }
+        case PictureFormat::Svg:  // above
             break;
-        }
         case PictureFormat::Pdf: {
             const QSizeF page = pageSize();
             QPdfWriter pdf(&buffer);
@@ -228,6 +232,10 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
 std::optional<QString> ChartPicture::save(const QString& fileName) const {
     const auto format = PictureFormatOf(fileName);
     if (!format) return UnknownFormatMessage(fileName);
+    // Nothing is begun without the writer its format needs.
+    if (*format == PictureFormat::Svg && !SvgWriter().address)
+        return QStringLiteral("SVG 画像を書き出す部品を読み込めないため、「%1」を書き出せません（%2）。")
+            .arg(Native(fileName), QString::fromLocal8Bit(SvgWriter().error.c_str()));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("「%1」を書き込めません。フォルダがないか、そこへの書き込みが許されていません。")
