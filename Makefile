@@ -118,14 +118,16 @@ no-x11-check: deps
 	cd $(BUILD)-nox11 && ctest --output-on-failure -j $(JOBS) --label-exclude packaging
 
 # The redraw on one core (BENCH_CPU), its cases interleaved; start-up and
-# memory against the floors, rounds interleaved; the dialog's memory; the
+# memory against the floors, rounds interleaved, on that core too (the X
+# server with them: spread over a busy machine's cores, its runs scatter by
+# several per cent); the dialog's memory; the
 # chart exported to a file against its floor. The ratios are printed again
 # at the end.
 BENCH_CPU ?= $(shell [ "$$(nproc)" -gt 3 ] && echo 3 || echo 0)
 bench: deps build
 	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/chart_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \
 	  --benchmark_enable_random_interleaving=true >$(BUILD)/bench-redraw.txt; s=$$?; cat $(BUILD)/bench-redraw.txt; exit $$s
-	QT_QPA_PLATFORM=xcb tools/with-xvfb -s "-screen 0 1024x768x24 -nolisten tcp" ./$(BUILD)/bench/startup_probe --runs 20 \
+	QT_QPA_PLATFORM=xcb taskset -c $(BENCH_CPU) tools/with-xvfb -s "-screen 0 1024x768x24 -nolisten tcp" ./$(BUILD)/bench/startup_probe --runs 40 \
 	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls \
 	  >$(BUILD)/bench-startup.txt; s=$$?; cat $(BUILD)/bench-startup.txt; exit $$s
 	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000 >$(BUILD)/bench-dialog.txt; s=$$?; cat $(BUILD)/bench-dialog.txt; exit $$s

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPainter>
+#include <QPen>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -53,3 +55,18 @@ private:
     PenPosition pen_;
     bool lineOpen_ = false;
 };
+
+// Draws the kept primitives with `p`, in its font (its ascent given): the
+// texts in black, then the lines and points with a one-device-pixel pen,
+// changed only where the colour changes.
+inline void DrawPrimitives(QPainter& p, const PrimitiveList& prims, qreal ascent) {
+    p.setPen(Qt::black);
+    for (const auto& t : prims.texts) p.drawText(t.at + QPointF(0, ascent), t.text);
+    QColor current = Qt::black;
+    p.setPen(QPen(current, 0));
+    for (const auto& s : prims.shapes) {
+        if (s.colour != current) p.setPen(QPen(current = s.colour, 0));
+        if (s.point) p.drawPoint(s.a);
+        else p.drawLine(s.a, s.b);
+    }
+}

@@ -103,15 +103,7 @@ void BM_DirectFloor(benchmark::State& state) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.fillRect(all, Qt::white);
         p.setFont(font);
-        p.setPen(Qt::black);
-        for (const auto& t : prims.texts) p.drawText(t.at + QPointF(0, ascent), t.text);
-        QColor current = Qt::black;
-        p.setPen(QPen(current, 0));
-        for (const auto& s : prims.shapes) {
-            if (s.colour != current) p.setPen(QPen(current = s.colour, 0));
-            if (s.point) p.drawPoint(s.a);
-            else p.drawLine(s.a, s.b);
-        }
+        DrawPrimitives(p, prims, ascent);
         p.end();
         benchmark::DoNotOptimize(image.constBits());
     }

@@ -54,15 +54,7 @@ int main(int argc, char** argv) {
     font.setPixelSize(12);
     p.setFont(font);
     const qreal ascent = QFontMetricsF(font).ascent();
-    p.setPen(Qt::black);
-    for (const auto& t : prims.texts) p.drawText(t.at + QPointF(0, ascent), t.text);
-    QColor current = Qt::black;
-    p.setPen(QPen(current, 0));
-    for (const auto& s : prims.shapes) {
-        if (s.colour != current) p.setPen(QPen(current = s.colour, 0));
-        if (s.point) p.drawPoint(s.a);
-        else p.drawLine(s.a, s.b);
-    }
+    DrawPrimitives(p, prims, ascent);
     p.end();
     return image.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }

@@ -189,6 +189,11 @@ private slots:
         QCOMPARE(m->hyoji_nissu, m->tuki_nissu);
         QVERIFY(Displayed() == (Date{2026, 12, 22}));
         QCOMPARE(QApplication::focusWidget(), Child<QWidget>(w.get(), "pictavo"));
+        // No chart yet: the box is white inside, as shown.
+        const QImage shown = Pictavo()->grab(Pictavo()->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!shown.isNull());
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) QCOMPARE(shown.pixel(x, y), qRgb(255, 255, 255));
     }
 
     void windowIconsAreMadeOnceForTheRun() {

@@ -19,7 +19,7 @@ void PictureBox::setOuterSize(QSize size) {
 void PictureBox::fitImage() {
     const QSize interior = contentsRect().size();
     const qreal dpr = devicePixelRatioF();
-    if (surface_.Image().deviceIndependentSize().toSize() != interior || surface_.Image().devicePixelRatio() != dpr)
+    if (surface_.LogicalSize() != interior || surface_.DevicePixelRatio() != dpr)
         surface_.Resize(interior, dpr);
 }
 
@@ -43,5 +43,9 @@ bool PictureBox::event(QEvent* e) {
 void PictureBox::paintEvent(QPaintEvent* e) {
     QFrame::paintEvent(e);
     QPainter p(this);
-    p.drawImage(contentsRect().topLeft(), surface_.Image());
+    // Until the chart is first drawn, its box is white and holds no image.
+    if (surface_.IsBlank())
+        p.fillRect(contentsRect(), Qt::white);
+    else
+        p.drawImage(contentsRect().topLeft(), surface_.Image());
 }

@@ -6,14 +6,25 @@ ImageSurface::ImageSurface(QSize logicalPixels, qreal devicePixelRatio) : Painte
 
 void ImageSurface::Resize(QSize logicalPixels, qreal devicePixelRatio) {
     Finish();
-    const QSize device = (QSizeF(logicalPixels.expandedTo({1, 1})) * devicePixelRatio).toSize();
-    image_ = QImage(device, QImage::Format_RGB32);
-    image_.setDevicePixelRatio(devicePixelRatio);
-    image_.fill(Qt::white);
-    setDevice(&image_, image_.deviceIndependentSize());
+    deviceSize_ = (QSizeF(logicalPixels.expandedTo({1, 1})) * devicePixelRatio).toSize();
+    devicePixelRatio_ = devicePixelRatio;
+    image_ = QImage();
+    setDevice(nullptr, QSizeF(deviceSize_) / devicePixelRatio);
+}
+
+QSize ImageSurface::LogicalSize() const { return (QSizeF(deviceSize_) / devicePixelRatio_).toSize(); }
+
+QPaintDevice* ImageSurface::Device() {
+    if (image_.isNull()) {
+        image_ = QImage(deviceSize_, QImage::Format_RGB32);
+        image_.setDevicePixelRatio(devicePixelRatio_);
+        image_.fill(Qt::white);
+    }
+    return &image_;
 }
 
 const QImage& ImageSurface::Image() {
     Finish();
+    Device();
     return image_;
 }

@@ -37,7 +37,7 @@ void PainterSurface::setDevice(QPaintDevice* device, QSizeF logicalPixels) {
 
 QPainter& PainterSurface::Painter() {
     if (!painter_) {
-        ownPainter_ = std::make_unique<QPainter>(device_);
+        ownPainter_ = std::make_unique<QPainter>(Device());
         painter_ = ownPainter_.get();
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setFont(font_);

@@ -48,6 +48,9 @@ public:
 protected:
     // Another device and interior; what was pending is finished first.
     void setDevice(QPaintDevice* device, QSizeF logicalPixels);
+    // The device drawn on, asked for as a drawing starts: the one set, by
+    // default (a surface may make its device only then).
+    virtual QPaintDevice* Device() { return device_; }
 
 private:
     QPainter& Painter();
