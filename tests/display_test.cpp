@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -116,6 +117,7 @@ struct Case {
     const char* says;      // what the line must contain
     bool silent = false;   // the X display accepts the connection and never answers
     const char* timeout = nullptr;  // PEMU_BIORHYTHM_DISPLAY_TIMEOUT, or unset
+    bool alarmBlocked = false;      // started with SIGALRM blocked, as a parent may leave it
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -153,6 +155,13 @@ TEST_P(NoDisplay, OneLineAndExitCode2) {
 
     QProcess program;
     program.setProcessEnvironment(env);
+    if (c.alarmBlocked)
+        program.setChildProcessModifier([] {
+            sigset_t alarm;
+            sigemptyset(&alarm);
+            sigaddset(&alarm, SIGALRM);
+            pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        });
     program.start(QStringLiteral(PROGRAM_PATH), {});
     ASSERT_TRUE(program.waitForStarted(20000)) << program.errorString().toStdString();
     if (!program.waitForFinished(30000)) {
@@ -202,6 +211,8 @@ const Case kCases[] = {
     // after 10 s, or the time set.
     {"XOverTheNetworkThatNeverAnswers", X::Network, false, "", "が 10 秒以内に応答しませんでした", true},
     {"LocalXThatNeverAnswers", X::Local, false, "", "が 1.5 秒以内に応答しませんでした", true, "1.5"},
+    {"LocalXThatNeverAnswersWithTheAlarmSignalBlocked", X::Local, false, "", "が 1.5 秒以内に応答しませんでした", true,
+     "1.5", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, NoDisplay, testing::ValuesIn(kCases),

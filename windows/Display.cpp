@@ -328,12 +328,21 @@ DisplayDeadline::DisplayDeadline() {
     sigemptyset(&due.sa_mask);
     due.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &due, &before_);
+    // Taken even where the program was started with the signal blocked (the
+    // toolkit's threads, made after this, inherit the mask).
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm, &maskBefore_);
     const double whole = std::floor(seconds);
     itimerval after{};
     after.it_value.tv_sec = static_cast<time_t>(whole);
     after.it_value.tv_usec = std::max<suseconds_t>(static_cast<suseconds_t>((seconds - whole) * 1e6), whole > 0 ? 0 : 1);
     armed_ = setitimer(ITIMER_REAL, &after, nullptr) == 0;
-    if (!armed_) sigaction(SIGALRM, &before_, nullptr);
+    if (!armed_) {
+        sigaction(SIGALRM, &before_, nullptr);
+        pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
+    }
 }
 
 DisplayDeadline::~DisplayDeadline() { met(); }
@@ -343,6 +352,7 @@ void DisplayDeadline::met() {
     const itimerval off{};
     setitimer(ITIMER_REAL, &off, nullptr);
     sigaction(SIGALRM, &before_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
     armed_ = false;
     gDeadlineLine = nullptr;
 }

@@ -68,4 +68,5 @@ private:
     bool armed_ = false;
     std::string line_;  // said when the time is up
     struct sigaction before_ {};
+    sigset_t maskBefore_{};
 };
