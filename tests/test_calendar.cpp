@@ -49,12 +49,15 @@ struct Calendar : CoreApp {
     }
 };
 
-// Collects mismatches of a long sweep and reports the first few.
+// Collects mismatches of a long sweep and reports the first few; `what`
+// names the case, asked for only when it does not match (a sweep of
+// hundreds of thousands of cases would spend its time naming them).
 class Mismatches {
 public:
-    void Check(int32_t got, int32_t expected, const std::string& what) {
+    template <class What>
+    void Check(int32_t got, int32_t expected, const What& what) {
         if (got == expected) return;
-        if (++count_ <= 10) ADD_FAILURE() << what << ": got " << got << ", expected " << expected;
+        if (++count_ <= 10) ADD_FAILURE() << what() << ": got " << got << ", expected " << expected;
     }
     ~Mismatches() { EXPECT_EQ(count_, 0) << "mismatches in all"; }
 
@@ -155,11 +158,12 @@ TEST(Calendar, EveryBirthDateAgainstDatesUpTo2100) {
     for (sys_days b = first; b <= last; b += days{1}) {
         const year_month_day birth{b};
         const int by = static_cast<int>(birth.year());
-        c.Born(by);
+        // The numbering depends on the birth year alone: entered once a year.
+        if (birth.month() == January && birth.day() == 1d) c.Born(by);
         const int origin = DayCount(year{by - 1} / January / 1d);
         const int32_t seiTuusan =
             c.Nisuu(by, static_cast<int>(static_cast<unsigned>(birth.month())), static_cast<int>(static_cast<unsigned>(birth.day())));
-        bad.Check(seiTuusan, DayCount(birth) - origin + 1, "birth " + Show(birth));
+        bad.Check(seiTuusan, DayCount(birth) - origin + 1, [&] { return "birth " + Show(birth); });
 
         // Numbering counts from the year before the birth year: no earlier dates.
         const sys_days lo = sys_days{year{by - 1} / January / 1d};
@@ -174,7 +178,8 @@ TEST(Calendar, EveryBirthDateAgainstDatesUpTo2100) {
         for (const auto& d : shown) {
             const int32_t dispTuusan = c.Nisuu(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
                                                static_cast<int>(static_cast<unsigned>(d.day())));
-            bad.Check(dispTuusan - seiTuusan, DayCount(d) - DayCount(birth), "birth " + Show(birth) + " to " + Show(d));
+            bad.Check(dispTuusan - seiTuusan, DayCount(d) - DayCount(birth),
+                      [&] { return "birth " + Show(birth) + " to " + Show(d); });
             ++checked;
         }
     }
@@ -199,7 +204,8 @@ TEST(Calendar, SampledBirthDatesAgainstYearsUpTo32767) {
         for (const auto& d : shown) {
             const int32_t dispTuusan = c.Nisuu(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
                                                static_cast<int>(static_cast<unsigned>(d.day())));
-            bad.Check(dispTuusan - seiTuusan, DayCount(d) - DayCount(birth), "birth " + Show(birth) + " to " + Show(d));
+            bad.Check(dispTuusan - seiTuusan, DayCount(d) - DayCount(birth),
+                      [&] { return "birth " + Show(birth) + " to " + Show(d); });
         }
     }
 }
