@@ -46,6 +46,7 @@ char32_t Fold(char32_t c) {
 
 std::vector<char32_t> FoldedTrimmed(std::string_view text, bool& valid) {
     std::vector<char32_t> out;
+    out.reserve(text.size());  // never more characters than bytes: one allocation
     valid = true;
     for (std::size_t pos = 0; pos < text.size();) {
         const char32_t c = utf8::Next(text, pos);
@@ -55,7 +56,9 @@ std::vector<char32_t> FoldedTrimmed(std::string_view text, bool& valid) {
     std::size_t b = 0, e = out.size();
     while (b < e && IsBlank(out[b])) ++b;
     while (e > b && IsBlank(out[e - 1])) --e;
-    return {out.begin() + static_cast<std::ptrdiff_t>(b), out.begin() + static_cast<std::ptrdiff_t>(e)};
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(e), out.end());
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(b));
+    return out;
 }
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }

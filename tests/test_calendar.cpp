@@ -155,6 +155,8 @@ TEST(Calendar, EveryBirthDateAgainstDatesUpTo2100) {
                                                2000y / February / 29d, 2000y / March / 1d};
     uint32_t lcg = 12345;
     int checked = 0;
+    std::vector<year_month_day> shown;  // the dates shown for one birth date; one vector for all of them
+    shown.reserve(3 + fixed.size() + 4);
     for (sys_days b = first; b <= last; b += days{1}) {
         const year_month_day birth{b};
         const int by = static_cast<int>(birth.year());
@@ -167,7 +169,7 @@ TEST(Calendar, EveryBirthDateAgainstDatesUpTo2100) {
 
         // Numbering counts from the year before the birth year: no earlier dates.
         const sys_days lo = sys_days{year{by - 1} / January / 1d};
-        std::vector<year_month_day> shown = {birth, year_month_day{b + days{1}}, year_month_day{lo}};
+        shown.assign({birth, year_month_day{b + days{1}}, year_month_day{lo}});
         for (const auto& d : fixed)
             if (sys_days{d} >= lo) shown.push_back(d);
         const int span = static_cast<int>((end - lo).count()) + 1;
