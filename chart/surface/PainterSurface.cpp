@@ -14,16 +14,14 @@ QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 
 PainterSurface::PainterSurface(QPaintDevice* device, QSizeF logicalPixels)
     : device_(device),
-      size_(logicalPixels),
-      font_(MakeFont(ProgramFont::Gothic, 9)) {}
+      size_(logicalPixels) {}
 
 PainterSurface::PainterSurface(QPainter& painter, QSizeF logicalPixels)
     : size_(logicalPixels),
       painter_(&painter),
-      given_(true),
-      font_(MakeFont(ProgramFont::Gothic, 9)) {
+      given_(true) {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setFont(font_);
+    painter.setFont(Font());
 }
 
 PainterSurface::~PainterSurface() { Finish(); }
@@ -40,7 +38,7 @@ QPainter& PainterSurface::Painter() {
         ownPainter_ = std::make_unique<QPainter>(Device());
         painter_ = ownPainter_.get();
         painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->setFont(font_);
+        painter_->setFont(Font());
         penColour_.reset();
     }
     return *painter_;
@@ -55,8 +53,13 @@ QPainter& PainterSurface::PainterWithPen(Colour c) {
     return p;
 }
 
+const QFont& PainterSurface::Font() {
+    if (!font_) font_ = MakeFont(ProgramFont::Gothic, 9);
+    return *font_;
+}
+
 const QFontMetricsF& PainterSurface::Metrics() {
-    if (!metrics_) metrics_.emplace(font_);
+    if (!metrics_) metrics_.emplace(Font());
     return *metrics_;
 }
 

@@ -72,7 +72,11 @@ private:
     // The colour of the painter's line pen, while it has one: consecutive
     // lines of one colour share a pen instead of making one each.
     std::optional<Colour> penColour_;
-    QFont font_;
+    // The chart's font, made at the first drawing (with its family resolved
+    // then), as are its metrics: a surface that draws nothing yet (the
+    // window's chart before a birth date) loads no font for it.
+    const QFont& Font();
+    std::optional<QFont> font_;
     // The font's metrics, made at the first text drawn: a surface that draws
     // none (the window's chart before a birth date) loads no font for it.
     const QFontMetricsF& Metrics();

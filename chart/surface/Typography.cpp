@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
-#include <array>
 #include <initializer_list>
 
 namespace {
@@ -71,15 +70,18 @@ QString Resolve(const FontName& f) {
     return program;  // no Japanese font at all: left to the toolkit's own fallbacks
 }
 
+// Each font's family, resolved the first time that font is made: the chart's
+// font is not needed until a chart is drawn.
+template <ProgramFont font>
+const QString& ResolvedFamily() {
+    static const QString family = Resolve(NameOf(font));
+    return family;
+}
+
 }  // namespace
 
 QString FamilyOf(ProgramFont font) {
-    static const auto families = [] {
-        std::array<QString, std::size(kFonts)> out;
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = Resolve(kFonts[i]);
-        return out;
-    }();
-    return families[static_cast<std::size_t>(font)];
+    return font == ProgramFont::Gothic ? ResolvedFamily<ProgramFont::Gothic>() : ResolvedFamily<ProgramFont::PGothic>();
 }
 
 bool HaveJapaneseFont() {
