@@ -1338,6 +1338,8 @@ int main(int argc, char** argv) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--wayland")); at >= 0 && at + 1 < args.size())
         gWayland = args[at + 1].toStdString();
     if (!qEnvironmentVariableIsEmpty("E2E_WRAPPER")) gSlow = 8;
+    // A slower build of the program (the sanitizers') waits longer too.
+    if (const int slow = qEnvironmentVariableIntValue("E2E_SLOW"); slow > gSlow) gSlow = slow;
     Scenario scenario;
     return scenario.RunAll();
 }
