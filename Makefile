@@ -136,7 +136,6 @@ bench: deps build
 	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000 >$(BUILD)/bench-dialog.txt; s=$$?; cat $(BUILD)/bench-dialog.txt; exit $$s
 	./$(BUILD)/bench/process_timer --runs 40 -- \
 	  ./$(BUILD)/pemu-biorhythm --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart.png ';' \
-	  ./$(BUILD)/bench/export_only --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart-only.png ';' \
 	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png >$(BUILD)/bench-export.txt; s=$$?; cat $(BUILD)/bench-export.txt; exit $$s
 	@echo; echo "=== Redraw against its floor (medians, one core):"; sed -n '/^screen /,/^NISUU/p' $(BUILD)/bench-redraw.txt
 	@echo "=== Start-up and peak memory against the floors:"; sed -n '/^ratio of/,$$p' $(BUILD)/bench-startup.txt

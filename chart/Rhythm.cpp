@@ -1,3 +1,4 @@
+// The rhythms of a day of the chart, their sentence, and the tick nearest a point (Rhythm.h).
 #include "chart/Rhythm.h"
 
 #include <algorithm>
@@ -24,11 +25,14 @@ std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k) {
 }
 
 std::string RhythmText(const DayRhythm& d) {
-    const auto percent = [](int v) { return (v > 0 ? "+" : "") + std::to_string(v) + "%"; };
-    return std::to_string(static_cast<int>(d.date.year())) + "年" +
-           std::to_string(static_cast<unsigned>(d.date.month())) + "月" +
-           std::to_string(static_cast<unsigned>(d.date.day())) + "日：身体 " + percent(d.physical) + "、感情 " +
-           percent(d.emotional) + "、知性 " + percent(d.intellectual);
+    std::string text = std::to_string(static_cast<int>(d.date.year())) + "年" +
+                       std::to_string(static_cast<unsigned>(d.date.month())) + "月" +
+                       std::to_string(static_cast<unsigned>(d.date.day())) + "日：";
+    const int values[3] = {d.physical, d.emotional, d.intellectual};
+    for (int i = 0; i < 3; ++i)
+        text += std::string(i ? "、" : "") + kRhythms[i].name + " " + (values[i] > 0 ? "+" : "") +
+                std::to_string(values[i]) + "%";
+    return text;
 }
 
 int NearestTick(double xTwips, double scaleWidth, int hyojiSu) {

@@ -7,18 +7,28 @@
 #include <optional>
 #include <string>
 
+#include "chart/ChartSurface.h"
+
 struct Module1;
 
-// One of the three rhythms: its period in days and the colour index of its
-// curve.
+// One of the three rhythms: its name, its period in days, the colour index
+// of its curve, the colour of its label in the main window's legend (a
+// brighter one than the curve's), and that colour's line as a screen reader
+// names it.
 struct RhythmKind {
+    const char* name;
     int period;
     int16_t iro;
+    Colour legend;
+    const char* line;
 };
 
-// Physical (身体), emotional (感情) and intellectual (知性), in the order the
-// chart draws them.
-inline constexpr RhythmKind kRhythms[3] = {{23, 1}, {28, 4}, {33, 2}};
+// Physical, emotional and intellectual, in the order the chart draws them.
+inline constexpr RhythmKind kRhythms[3] = {
+    {"身体", 23, 1, {0, 0, 255}, "青い線"},
+    {"感情", 28, 4, {255, 0, 0}, "赤い線"},
+    {"知性", 33, 2, {0, 128, 0}, "緑の線"},
+};
 
 // One day of the chart: its date on the calendar and the three rhythms as
 // signed whole percentages (100 at a curve's crest, -100 at its trough).

@@ -38,8 +38,7 @@ QString HelpText() {
                "Qt のオプションのうち -platform 名前、-display 画面、-style 名前、-reverse が使えます。\n"
                "\n"
                "終了コード: 0 正常、%4 日付が受け付けられなかった、%5 画面に接続できなかった、\n"
-               "%6 ファイルを書き込めなかった、%8 実行中に画面との接続が切れた、\n"
-               "%9 ウィンドウの部品を読み込めなかった、%7 コマンドラインの誤り\n")
+               "%6 ファイルを書き込めなかった、%8 実行中に画面との接続が切れた、%7 コマンドラインの誤り\n")
         .arg(kNarrowestWidth)
         .arg(kWidestWidth)
         .arg(DefaultWidth())
@@ -47,8 +46,7 @@ QString HelpText() {
         .arg(kExitNoDisplay)
         .arg(kExitNotWritten)
         .arg(kExitUsage)
-        .arg(kExitDisplayLost)
-        .arg(kExitNoWindows);
+        .arg(kExitDisplayLost);
 }
 
 Reading UsageError(const QString& what) {

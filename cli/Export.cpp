@@ -8,7 +8,7 @@
 #include "chart/surface/ChartPicture.h"
 #include "chart/surface/Typography.h"
 #include "startup/Module1.h"
-#include "windows/ToolkitMessages.h"
+#include "desktop/ToolkitMessages.h"
 #include "windows/rules/Checks.h"
 #include "windows/rules/Load.h"
 

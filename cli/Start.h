@@ -28,8 +28,7 @@ std::optional<QString> CheckRequestedDates(const Options& options, std::chrono::
 // window and no display. Prints what went wrong; returns the exit code.
 int WritePicture(const Options& options, std::chrono::year_month_day today, char* programName);
 
-// The windows (library tavo_cli_windows, in the program's windows module):
-// the display chosen, the toolkit started, the main window shown with the
+// The windows: the desktop session opened, the main window shown with the
 // chart asked for, until the program ends. Called once RunBeforeWindows has
 // left the windows to open; returns the exit code.
 int RunWindows(Reading& reading, std::chrono::year_month_day today);

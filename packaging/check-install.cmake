@@ -1,7 +1,7 @@
 # Installs the build in BUILD_DIR into STAGING (DESTDIR, prefix /usr) and
 # checks that exactly the expected files arrive, the icons at their sizes.
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR STAGING APP_ID DESKTOP_ID BINDIR MODULE_DIR MODULES DATADIR MANDIR)
+foreach(var BUILD_DIR STAGING APP_ID DESKTOP_ID BINDIR DATADIR MANDIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check-install.cmake: ${var} not set")
   endif()
@@ -17,13 +17,9 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(root "${STAGING}/usr")
-# The program's modules, named with commas between them.
-string(REPLACE "," ";" modules "${MODULES}")
-list(TRANSFORM modules PREPEND "${MODULE_DIR}/")
 set(icons "${DATADIR}/icons/hicolor")
 set(expected
   "${BINDIR}/pemu-biorhythm"
-  ${modules}
   "${DATADIR}/applications/${DESKTOP_ID}.desktop"
   "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
   "${icons}/16x16/apps/${DESKTOP_ID}.png"
@@ -48,9 +44,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${BINDIR}/pemu-biorhythm is not executable")
 endif()
 
-# The staged program finds its modules where they were installed: with no
-# display named it gets as far as saying so (2), not that the windows'
-# module is missing (5); it writes an SVG picture with the SVG writer's.
+# The staged program runs: with no display named it says so (2); it writes
+# an SVG picture.
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
           "${root}/${BINDIR}/pemu-biorhythm"
@@ -72,12 +67,6 @@ file(REMOVE "${picture}")
 if(NOT chart MATCHES "^<\\?xml")
   message(FATAL_ERROR "the staged program's SVG picture is not SVG: ${chart}")
 endif()
-foreach(module IN LISTS modules)
-  execute_process(COMMAND test -x "${root}/${module}" RESULT_VARIABLE rc)
-  if(rc EQUAL 0)
-    message(FATAL_ERROR "${module} is executable")
-  endif()
-endforeach()
 
 # PNG: signature, then the IHDR chunk with width and height (big-endian).
 foreach(size 16 32)

@@ -29,16 +29,14 @@ package=pemu-biorhythm
 #    with the flags Debian builds its packages with (dpkg-buildflags:
 #    hardening, fortified functions, the source path kept out of the binary).
 #    Build type None and prefix /usr, as Debian's cmake builds use, so that
-#    those flags alone decide and the windows' module goes to the multiarch
-#    library folder (/usr/lib/<triplet>/pemu-biorhythm, where CPack adds no
-#    ldconfig call for it, as it would straight under /usr/lib).
+#    those flags alone decide.
 pkgbuild=$build/deb
 flags=$(cd "$here" && dpkg-buildflags --export=sh) || fail "dpkg-buildflags"
 (
     eval "$flags"
     cd "$here"
     cmake -S "$here" -B "$pkgbuild" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DBIORHYTHM_TESTS=OFF -DBIORHYTHM_BENCHMARKS=OFF \
-        -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS" \
+        -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
         -DCMAKE_STRIP="$here/packaging/strip-for-deb" \
         -DBIORHYTHM_PACKAGE_MAINTAINER="$(sed -n 's/^BIORHYTHM_PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")" &&
     cmake --build "$pkgbuild" -j "${JOBS:-6}"

@@ -5,5 +5,4 @@ inline constexpr int kExitRefused = 1;      // a date refused by the program's c
 inline constexpr int kExitNoDisplay = 2;    // no display to show the windows on
 inline constexpr int kExitNotWritten = 3;   // the picture could not be written
 inline constexpr int kExitDisplayLost = 4;  // the display went away during the run
-inline constexpr int kExitNoWindows = 5;    // the windows' module could not be loaded
 inline constexpr int kExitUsage = 64;       // an unknown option or a malformed value

@@ -1,7 +1,6 @@
 // The main window's commands that keep or share the chart, driven by their
 // keys: F1, Ctrl+S through Qt's file dialog, Ctrl+P's print dialog with its
-// preview, Ctrl+C with the chart and with a date field focused; a failed save;
-// saving an SVG picture and printing without their modules.
+// preview, Ctrl+C with the chart and with a date field focused; a failed save.
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -249,62 +248,6 @@ private slots:
         QFile pdf(printer.outputFileName());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF"));
-    }
-
-    // Without the SVG writer's and printing's modules beside the program (a
-    // copy of this test in a folder of its own, chart_actions_without_modules):
-    // an SVG picture is refused in the error box, naming the missing module,
-    // with nothing written, while PNG and PDF need neither; printing says
-    // why it cannot in an error box of its own.
-    void withoutTheirModules() {
-        const QDir here(QCoreApplication::applicationDirPath());
-        if (here.exists(QStringLiteral("pemu-biorhythm-svg.so")) || here.exists(QStringLiteral("pemu-biorhythm-print.so")))
-            QSKIP("the modules are beside this test; chart_actions_without_modules runs a copy without them");
-        EnterBirth();
-        auto* actions = w->findChild<ChartActions*>();
-        QVERIFY(actions);
-        QTemporaryDir dir;
-        const struct {
-            const char* file;
-            bool written;
-        } saves[] = {{"chart.svg", false}, {"chart.png", true}, {"chart.pdf", true}};
-        for (const auto& save : saves) {
-            const QString file = dir.filePath(QString::fromLatin1(save.file));
-            QString title, text;
-            if (!save.written)  // the error box
-                WhenModal([&](QWidget* modal) {
-                    auto* box = qobject_cast<QMessageBox*>(modal);
-                    QVERIFY(box);
-                    title = box->windowTitle();
-                    text = box->text();
-                    box->accept();
-                });
-            QCOMPARE(actions->saveTo(file), save.written);
-            QCOMPARE(QFile::exists(file), save.written);
-            if (save.written) continue;
-            QCOMPARE(title, QStringLiteral("保存エラー"));
-            QVERIFY2(text.startsWith(QStringLiteral("SVG 画像を書き出す部品を読み込めない")), qPrintable(text));
-            QVERIFY2(text.contains(QStringLiteral("pemu-biorhythm-svg.so")), qPrintable(text));
-        }
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"chart.pdf", "chart.png"}));
-
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QString cls, title, text;
-        WhenModal([&](QWidget* modal) {
-            cls = QString::fromLatin1(modal->metaObject()->className());
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                title = box->windowTitle();
-                text = box->text();
-                QCOMPARE(box->icon(), QMessageBox::Critical);
-            }
-            modal->close();
-        });
-        Key(Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(cls, QStringLiteral("QMessageBox"));
-        QCOMPARE(title, QStringLiteral("印刷エラー"));
-        QVERIFY2(text.startsWith(QStringLiteral("印刷の部品を読み込めない")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("pemu-biorhythm-print.so")), qPrintable(text));
     }
 };
 

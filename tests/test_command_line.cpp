@@ -118,96 +118,22 @@ TEST(CommandLine, HelpAndVersionWithoutADisplay) {
     }
 }
 
-// The program copied alone, without its modules: the help and a PNG or PDF
-// picture need none and work as before; an SVG picture is refused in one
-// line naming the SVG writer's module, with the code of a picture not
-// written and nothing left; a start that would open a window is refused in
-// one line naming the windows' module, with the code for that, before any
-// display is looked for (none is named here: that alone would give 2).
-TEST(CommandLine, WithoutItsModulesOnlyWhatNeedsThemIsRefused) {
+// The built program copied alone into an empty folder writes every format.
+TEST(CommandLine, CopiedAloneItWritesEveryFormat) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString alone = dir.filePath(QStringLiteral("pemu-biorhythm"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), alone));
-
-    EXPECT_EQ(RunProgram({QStringLiteral("--version")}, {}, false, alone).out.toStdString(), "pemu-biorhythm 1.0.0\n");
-    const QString png = dir.filePath(QStringLiteral("chart.png"));
-    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
-    for (const QString& file : {png, pdf}) {
-        const Result written = RunProgram(
-            {QStringLiteral("--birth"), QStringLiteral("1990-05-12"), QStringLiteral("--output"), file}, {}, false, alone);
-        EXPECT_EQ(written.code, 0) << written.err.toStdString();
+    for (const char* ext : {"png", "svg", "pdf"}) {
+        const QString file = dir.filePath(QStringLiteral("chart.") + QLatin1String(ext));
+        const Result written = RunProgram({QStringLiteral("--birth"), QStringLiteral("1990-05-12"), QStringLiteral("--output"), file},
+                                          {}, false, alone);
+        EXPECT_EQ(written.code, 0) << ext << ": " << written.err.toStdString();
     }
-    EXPECT_EQ(QImage(png).width(), kDefaultWidth);
-    EXPECT_TRUE(Contents(pdf).startsWith("%PDF"));
-    const Result svg = RunProgram({QStringLiteral("--birth"), QStringLiteral("1990-05-12"), QStringLiteral("--output"),
-                                   dir.filePath(QStringLiteral("chart.svg"))},
-                                  {}, false, alone);
-    EXPECT_EQ(svg.code, 3);
-    const QStringList svgLines = OwnLines(svg.err);
-    ASSERT_EQ(svgLines.size(), 1) << svg.err.toStdString();
-    EXPECT_TRUE(svgLines[0].startsWith(QStringLiteral("pemu-biorhythm: SVG 画像を書き出す部品を読み込めない")))
-        << svgLines[0].toStdString();
-    EXPECT_TRUE(svgLines[0].contains(QStringLiteral("pemu-biorhythm-svg.so"))) << svgLines[0].toStdString();
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.pdf", "chart.png", "pemu-biorhythm"}));
-
-    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("--birth"), QStringLiteral("1990-05-12")}}) {
-        const Result r = RunProgram(args, {}, false, alone);
-        EXPECT_EQ(r.code, 5);
-        const QStringList lines = OwnLines(r.err);
-        ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
-        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pemu-biorhythm: ウィンドウの部品を読み込めない")));
-        EXPECT_TRUE(lines[0].contains(QStringLiteral("pemu-biorhythm-windows.so"))) << lines[0].toStdString();
-    }
-}
-
-// What a run of the program loads, as the dynamic loader reports it
-// (LD_DEBUG=files): each library's file name and the file that first
-// needed or opened it.
-std::map<QString, QString> LoadedBy(const QStringList& args) {
-    QTemporaryDir log;
-    const Result r = RunProgram(args, QStringLiteral("exec env LD_DEBUG=files LD_DEBUG_OUTPUT='%1/ld'").arg(log.path()));
-    EXPECT_TRUE(r.code == 0) << args.join(u' ').toStdString() << ": " << r.err.toStdString();
-    std::map<QString, QString> loaded;
-    const QRegularExpression line(QStringLiteral("file=(\\S+) \\[\\d+\\];\\s+(?:needed by|dynamically loaded by) (\\S+)"));
-    for (const QString& name : QDir(log.path()).entryList(QDir::Files)) {
-        const QString text = QString::fromUtf8(Contents(QDir(log.path()).filePath(name)));
-        for (auto m = line.globalMatch(text); m.hasNext();) {
-            const auto match = m.next();
-            loaded.emplace(QFileInfo(match.captured(1)).fileName(), QFileInfo(match.captured(2)).fileName());
-        }
-    }
-    return loaded;
-}
-
-// A picture written, or the version asked for, loads neither Qt Widgets
-// nor Qt Print Support nor their modules; Qt SVG comes with the SVG
-// writer's module only for an SVG picture, never as the program's own
-// library (Qt's SVG image plugin, which Qt's PNG writer loads with the
-// other image plugins, may bring it).
-TEST(CommandLine, APictureLoadsOnlyWhatItsFormatNeeds) {
-    QTemporaryDir dir;
-    const QString program = QFileInfo(QStringLiteral(PROGRAM_PATH)).fileName();
-    for (const char* ext : {"png", "pdf", "svg", ""}) {
-        const bool svg = QLatin1String(ext) == QLatin1String("svg");
-        const QStringList args = *ext ? QStringList{"--birth", "1990-05-12", "--output", dir.filePath(QStringLiteral("chart.") + QLatin1String(ext))}
-                                      : QStringList{"--version"};
-        const std::string what = args.join(u' ').toStdString();
-        const auto loaded = LoadedBy(args);
-        const auto by = [&](const char* library) {
-            const auto at = loaded.find(QString::fromLatin1(library));
-            return at == loaded.end() ? QString() : at->second;
-        };
-        EXPECT_EQ(by("libQt6Gui.so.6"), program) << what;  // the loader's report is read
-        for (const char* library : {"libQt6Widgets.so.6", "libQt6PrintSupport.so.6", "pemu-biorhythm-windows.so",
-                                    "pemu-biorhythm-print.so"})
-            EXPECT_EQ(by(library), QString()) << what << ": " << library << " loaded";
-        EXPECT_EQ(by("pemu-biorhythm-svg.so").isEmpty(), !svg) << what;
-        EXPECT_NE(by("libQt6Svg.so.6"), program) << what;
-        if (svg) {
-            EXPECT_EQ(by("libQt6Svg.so.6"), QStringLiteral("pemu-biorhythm-svg.so")) << what;
-        }
-    }
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("chart.png"))).width(), kDefaultWidth);
+    EXPECT_TRUE(Contents(dir.filePath(QStringLiteral("chart.svg"))).contains("<svg"));
+    EXPECT_TRUE(Contents(dir.filePath(QStringLiteral("chart.pdf"))).startsWith("%PDF"));
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.pdf", "chart.png", "chart.svg", "pemu-biorhythm"}));
 }
 
 // A refused command line leaves an existing file as it was and says why in
@@ -487,8 +413,9 @@ TEST(CommandLine, PngIsTheMainWindowsChartPixelForPixel) {
 }
 
 // ---------------------------------------------------------------------------
-// On an X display (CTest runs this under Xvfb): the built program started
-// with --birth and --date shows that chart, the same pixels as the PNG.
+// On an X display (CTest runs this under Xvfb): the built program, copied
+// alone into an empty folder, started with --birth and --date shows that
+// chart, the same pixels as the PNG.
 
 TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
@@ -498,8 +425,11 @@ TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
     const QImage chart = QImage(file).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(chart.width(), kDefaultWidth);  // the screen is 1024 pixels wide
 
+    const QString alone = dir.filePath(QStringLiteral("alone/pemu-biorhythm"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("alone")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), alone));
     QProcess program;
-    program.start(QStringLiteral(PROGRAM_PATH), {"--birth", "1990/5/12", "--date", "2014-03-15"});
+    program.start(alone, {"--birth", "1990/5/12", "--date", "2014-03-15"});
     ASSERT_TRUE(program.waitForStarted());
     const auto found = [&](const QImage& screen) {
         for (int y = 0; y + chart.height() <= screen.height(); ++y)

@@ -11,8 +11,7 @@
 #include <QStandardPaths>
 
 #include "chart/surface/ChartPicture.h"
-#include "chart/surface/ProgramModule.h"
-#include "windows/PrintModule.h"
+#include "windows/Printing.h"
 #include "windows/WindowKit.h"
 
 namespace {
@@ -35,16 +34,6 @@ QAction* makeAction(QWidget* window, const char* name, const QString& text, cons
     action->setShortcutContext(Qt::WindowShortcut);
     action->setEnabled(false);
     return action;
-}
-
-#if !defined(PRINT_MODULE)
-#error "PRINT_MODULE must name the print module"
-#endif
-
-// Printing (PrintModule.h), loaded when first used and kept for the run.
-const ModuleEntry& Printing() {
-    static const ModuleEntry printing = LoadModuleEntry(PRINT_MODULE, "pemu_biorhythm_print");
-    return printing;
 }
 
 }  // namespace
@@ -115,15 +104,7 @@ void ChartActions::printOn(QPrinter& printer) { printWith(&printer); }
 void ChartActions::print() { printWith(nullptr); }
 
 void ChartActions::printWith(QPrinter* printer) {
-    const auto print = reinterpret_cast<decltype(&pemu_biorhythm_print)>(Printing().address);
-    if (!print) {
-        showErrorBox(window_,
-                     QStringLiteral("印刷の部品を読み込めないため、印刷できません（%1）。")
-                         .arg(QString::fromLocal8Bit(Printing().error.c_str())),
-                     QStringLiteral("印刷エラー"));
-        return;
-    }
-    print(window_, printer, [this](QPainter& painter, const QRectF& area) { picture().paint(painter, area); });
+    PrintPage(window_, printer, [this](QPainter& painter, const QRectF& area) { picture().paint(painter, area); });
 }
 
 void ChartActions::copy() {

@@ -39,8 +39,7 @@ public:
     // Writes the chart to a file, a Japanese error box where that fails;
     // true when written.
     bool saveTo(const QString& fileName);
-    // Prints the page on `printer`, scaled to its printable area (for a
-    // caller that makes its printer, and so links Qt Print Support, itself).
+    // Prints the page on `printer`, scaled to its printable area.
     void printOn(QPrinter& printer);
 
     QAction* saveAction() const { return save_; }
@@ -49,8 +48,8 @@ public:
 
 private:
     ChartPicture picture() const;
-    // Printing's module on `printer`, or through its dialog when there is
-    // none; an error box when the module cannot be loaded.
+    // The page printed on `printer`, or through the print dialog when there
+    // is none.
     void printWith(QPrinter* printer);
 
     QWidget* window_;

@@ -8,7 +8,7 @@
 
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
-#include "windows/WindowManager.h"
+#include "desktop/FrameWatch.h"
 
 namespace {
 

@@ -30,9 +30,9 @@ QColor readableOn(const QColor& colour, const QColor& background, double ratio);
 // palette changes.
 void keepTextReadable(QLabel* label, const QColor& designed);
 
-// The legend's labels in their rhythms' colours. Where one of them would fall
-// below kLegendContrast on the window's background, all three are shown on
-// the chart's white, on which the curves of the same colours are drawn.
+// The legend's labels in their legend colours (brighter than the curves').
+// Where one of them would fall below kLegendContrast on the window's
+// background, all three are shown on the chart's white.
 void keepLegendReadable(const std::array<QLabel*, 3>& labels, const std::array<QColor, 3>& colours);
 
 // A label on a white background of its own (the help text): the palette's

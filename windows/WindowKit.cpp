@@ -1,3 +1,4 @@
+// The pieces the windows share (WindowKit.h).
 #include "windows/WindowKit.h"
 
 #include <QComboBox>
@@ -8,13 +9,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QScreen>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 
-#include "windows/WindowManager.h"
+#include "desktop/FrameWatch.h"
 
 QStringList qtTexts(const std::vector<std::string>& texts) {
     QStringList out;
@@ -59,19 +59,6 @@ void showErrorBox(QWidget* parent, const QString& message, const QString& title)
     QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
     new FrameWatch(&box);  // closed as OK closes it when destroyed from outside
     box.exec();
-}
-
-void centreOnScreen(QWidget* window, const QMargins& frame) {
-    const QScreen* screen = window->screen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QSize outer = window->size().grownBy(frame);
-    // Placed by its client area: the widget's own idea of its frame can lag
-    // behind the window manager's. A window larger than the screen keeps its
-    // title bar on it.
-    const QPoint client(std::max(area.x(), area.x() + (area.width() - outer.width()) / 2) + frame.left(),
-                        std::max(area.y(), area.y() + (area.height() - outer.height()) / 2) + frame.top());
-    window->setGeometry(QRect(client, window->size()));
 }
 
 // The icons are XPM images compiled into the program: read by the toolkit's

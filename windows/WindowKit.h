@@ -1,10 +1,9 @@
 // Small pieces the windows share: twip geometry, the one factory for
 // controls and labels, text colour, the window frame, field names for screen
-// readers, the error box, centring and the window icons.
+// readers, the error box and the window icons.
 #pragma once
 
 #include <QLabel>
-#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -72,10 +71,6 @@ void nameFieldByLabel(QLabel* label, QComboBox* field);
 
 // Shows a modal error box: error icon, one OK button, the message and title.
 void showErrorBox(QWidget* parent, const QString& message, const QString& title);
-
-// Moves a top-level window so that it is centred on its screen with a frame
-// of `frame` round it.
-void centreOnScreen(QWidget* window, const QMargins& frame);
 
 // The windows that have an icon of their own.
 enum class WindowIconOf { frmtavo, frmtavoin };

@@ -1,3 +1,4 @@
+// The main window (frmtavo.h): its controls, their load and fit, the chart, the menu.
 #include "windows/frmtavo.h"
 
 #include <QAction>
@@ -15,21 +16,22 @@
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
-#include "windows/rules/Checks.h"
-#include "windows/rules/Load.h"
+#include "chart/surface/PainterSurface.h"
+#include "desktop/FrameWatch.h"
+#include "desktop/KeepOnScreen.h"
+#include "desktop/WindowSystem.h"
 #include "windows/Accessibility.h"
 #include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
 #include "windows/DateFields.h"
 #include "windows/Form1.h"
-#include "windows/KeepOnScreen.h"
 #include "windows/PictureBox.h"
 #include "windows/SentenceLabel.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
-#include "windows/WindowManager.h"
-#include "windows/WindowSystem.h"
 #include "windows/frmtavoin.h"
+#include "windows/rules/Checks.h"
+#include "windows/rules/Load.h"
 
 namespace {
 
@@ -119,10 +121,16 @@ void frmtavo::makeControls() {
     Label1_ = makeLabel(client_, "Label1", QStringLiteral("現在日："), design::Label1, Qt::AlignLeft, bold);
     dateFields_ = std::make_unique<DateFields>(client_, design::dateFields);
 
-    lblcom1_ = makeLabel(client_, "lblcom1", QStringLiteral("----- : 身体"), design::lblcom1, Qt::AlignHCenter, bold);
-    lblcom2_ = makeLabel(client_, "lblcom2", QStringLiteral("----- : 感情"), design::lblcom2, Qt::AlignHCenter, bold);
-    lblcom3_ = makeLabel(client_, "lblcom3", QStringLiteral("----- : 知性"), design::lblcom3, Qt::AlignHCenter, bold);
-    keepLegendReadable({lblcom1_, lblcom2_, lblcom3_}, {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0)});
+    // The legend: a label for each rhythm, in its colour.
+    const auto legendLabel = [&](int i, const char* name, const QRect& twips) {
+        return makeLabel(client_, name, QStringLiteral("----- : ") + QString::fromUtf8(kRhythms[i].name), twips,
+                         Qt::AlignHCenter, bold);
+    };
+    lblcom1_ = legendLabel(0, "lblcom1", design::lblcom1);
+    lblcom2_ = legendLabel(1, "lblcom2", design::lblcom2);
+    lblcom3_ = legendLabel(2, "lblcom3", design::lblcom3);
+    keepLegendReadable({lblcom1_, lblcom2_, lblcom3_},
+                       {ToQColor(kRhythms[0].legend), ToQColor(kRhythms[1].legend), ToQColor(kRhythms[2].legend)});
     lbltotal_ = makeLabel<SentenceLabel>(client_, "lbltotal", QString(), design::lbltotal, Qt::AlignHCenter,
                                          sentenceFont(font()));
     for (QLabel* l : std::initializer_list<QLabel*>{lblcom1_, lblcom2_, lblcom3_, lbltotal_}) {
@@ -140,10 +148,12 @@ void frmtavo::nameControls() {
     // For screen readers: names without the colons and dashes shown, the
     // chart described in words (the date fields are named by their labels).
     const std::pair<QWidget*, const char*> names[] = {
-        {pictavo_, "バイオリズムグラフ"}, {Label1_, "現在日"},         {lblcom1_, "身体：青い線"},
-        {lblcom2_, "感情：赤い線"},        {lblcom3_, "知性：緑の線"}, {lbltotal_, "日数"},
-        {cmddisp_, "再表示"}};
+        {pictavo_, "バイオリズムグラフ"}, {Label1_, "現在日"}, {lbltotal_, "日数"}, {cmddisp_, "再表示"}};
     for (auto [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
+    QLabel* const legend[3] = {lblcom1_, lblcom2_, lblcom3_};
+    for (int i = 0; i < 3; ++i)
+        legend[i]->setAccessibleName(QString::fromUtf8(kRhythms[i].name) + QStringLiteral("：") +
+                                     QString::fromUtf8(kRhythms[i].line));
     describeChart();
     pictavo_->setTipSource([this](QPoint at) { return dayTip(at); });
 }
@@ -347,6 +357,8 @@ void frmtavo::cmddisp_Click() {
     }
     redraw();
 }
+
+void frmtavo::putDateTexts(const DateTexts& texts) { dateFields_->putTexts(texts); }
 
 void frmtavo::mnu_sei_Click() {
     frmtavoin dialog(m_, *this);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "startup/Module1.h"
+#include "windows/rules/Checks.h"
 #include "windows/PictureBox.h"
 
 class QAction;
@@ -16,7 +17,6 @@ class DateFields;
 class FrameWatch;
 class SentenceLabel;
 class clsTavo;
-enum class DatePart;
 
 class frmtavo : public QMainWindow {
     Q_OBJECT
@@ -32,11 +32,14 @@ public:
     // After an accepted birth date: the date fields unlock and show today.
     void unlockDateFields();
 
-    // Menu commands.
+    // The menu's commands and 再表示.
     void mnu_sei_Click();
     void mnu_setu_Click();
     void mnu_end_Click();
     void cmddisp_Click();
+
+    // Texts put into the three date fields as if typed there.
+    void putDateTexts(const DateTexts& texts);
 
 protected:
     // Laid out for a screen of this width and height, in twips (a height of

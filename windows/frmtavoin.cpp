@@ -1,16 +1,17 @@
+// The birth-date dialog (frmtavoin.h): its controls, their load, its OK and キャンセル.
 #include "windows/frmtavoin.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
-#include "windows/rules/Checks.h"
+#include "desktop/FrameWatch.h"
 #include "windows/DateCombo.h"
 #include "windows/DateFields.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
-#include "windows/WindowManager.h"
 #include "windows/frmtavo.h"
+#include "windows/rules/Checks.h"
 
 namespace {
 
@@ -101,3 +102,5 @@ void frmtavoin::cmdok_Click() {
 }
 
 void frmtavoin::cmdcan_Click() { reject(); }
+
+void frmtavoin::putDateTexts(const DateTexts& texts) { dateFields_->putTexts(texts); }

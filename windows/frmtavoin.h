@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "startup/Module1.h"
+#include "windows/rules/Checks.h"
 
 class QPushButton;
 class DateFields;
@@ -19,6 +20,9 @@ public:
 
     void cmdok_Click();
     void cmdcan_Click();
+
+    // Texts put into the three date fields as if typed there.
+    void putDateTexts(const DateTexts& texts);
 
 private:
     // The controls, made in three steps: made and placed, named for screen

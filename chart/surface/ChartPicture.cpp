@@ -17,14 +17,10 @@
 #include "chart/clsTavo.h"
 #include "chart/surface/ImageSurface.h"
 #include "chart/surface/PainterSurface.h"
-#include "chart/surface/ProgramModule.h"
-#include "chart/surface/SvgModule.h"
+#include "chart/surface/SvgWriter.h"
 #include "chart/surface/Typography.h"
 
 namespace {
-
-// The rhythms' names in the legend, in the order of kRhythms.
-const char* const kRhythmNames[3] = {"身体", "感情", "知性"};
 
 // Room between the rows under the chart box, around them, and in the legend.
 constexpr qreal kGapPx = 8;
@@ -32,8 +28,6 @@ constexpr qreal kSampleLinePx = 28;
 constexpr qreal kLegendItemGapPx = 20;
 
 QFont PageFont() { return MakeFont(ProgramFont::PGothic, 9); }
-
-QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 
 // Draws the chart of `m` on `surface` and returns the summary sentence.
 QString DrawChart(Module1& m, ChartSurface& surface) {
@@ -44,16 +38,6 @@ QString DrawChart(Module1& m, ChartSurface& surface) {
 }
 
 QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
-
-#if !defined(SVG_MODULE)
-#error "SVG_MODULE must name the SVG writer's module"
-#endif
-
-// The SVG writer (SvgModule.h), loaded at the first SVG and kept for the run.
-const ModuleEntry& SvgWriter() {
-    static const ModuleEntry writer = LoadModuleEntry(SVG_MODULE, "pemu_biorhythm_write_svg");
-    return writer;
-}
 
 }  // namespace
 
@@ -126,7 +110,7 @@ ChartPicture::PageLayout ChartPicture::layOut() const {
     const qreal left = kGapPx, right = box_.width() - kGapPx;
     QPointF at(left, box_.height() + kGapPx);
     for (std::size_t i = 0; i < 3; ++i) {
-        const qreal width = kSampleLinePx + 4 + metrics.horizontalAdvance(QString::fromUtf8(kRhythmNames[i])) + 1;
+        const qreal width = kSampleLinePx + 4 + metrics.horizontalAdvance(QString::fromUtf8(kRhythms[i].name)) + 1;
         if (at.x() > left && at.x() + width > right) at = QPointF(left, at.y() + metrics.height());
         l.legend[i] = QRectF(at, QSizeF(width, metrics.height()));
         at.rx() += width + kLegendItemGapPx;
@@ -170,7 +154,7 @@ void ChartPicture::paint(QPainter& p) const {
         p.setPen(QPen(ToQColor(ColourOfIndex(kRhythms[i].iro)), 2));
         p.drawLine(QPointF(item.left(), item.center().y()), QPointF(item.left() + kSampleLinePx, item.center().y()));
         p.drawText(item.adjusted(kSampleLinePx + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8(kRhythmNames[i]));
+                   QString::fromUtf8(kRhythms[i].name));
     }
     p.setPen(Qt::black);
     p.drawText(l.sentence, Qt::AlignLeft | Qt::TextWrapAnywhere, sentence);
@@ -189,11 +173,9 @@ void ChartPicture::paint(QPainter& p, const QRectF& target) const {
 
 QByteArray ChartPicture::encoded(PictureFormat format) const {
     if (format == PictureFormat::Svg) {
-        // Qt SVG's generator, in the SVG writer's module.
-        const auto write = reinterpret_cast<decltype(&pemu_biorhythm_write_svg)>(SvgWriter().address);
         QByteArray svg;
         const bool drawn =
-            write && write(pageSize(), QStringLiteral("バイオリズム"), sentence(), [this](QPainter& p) { paint(p); }, svg);
+            WriteSvg(pageSize(), QStringLiteral("バイオリズム"), sentence(), [this](QPainter& p) { paint(p); }, svg);
         return drawn ? svg : QByteArray();
     }
     QByteArray bytes;
@@ -232,10 +214,6 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
 std::optional<QString> ChartPicture::save(const QString& fileName) const {
     const auto format = PictureFormatOf(fileName);
     if (!format) return UnknownFormatMessage(fileName);
-    // Nothing is begun without the writer its format needs.
-    if (*format == PictureFormat::Svg && !SvgWriter().address)
-        return QStringLiteral("SVG 画像を書き出す部品を読み込めないため、「%1」を書き出せません（%2）。")
-            .arg(Native(fileName), QString::fromLocal8Bit(SvgWriter().error.c_str()));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("「%1」を書き込めません。フォルダがないか、そこへの書き込みが許されていません。")

@@ -60,7 +60,7 @@ public:
     void paint(QPainter& painter, const QRectF& target) const;
 
     // The picture in a format, as a file holds it; empty when it cannot be
-    // made (an SVG also when the SVG writer's module cannot be loaded).
+    // made.
     QByteArray encoded(PictureFormat format) const;
 
     // Writes the picture to `fileName` in the format its extension names:

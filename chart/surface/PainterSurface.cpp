@@ -8,8 +8,6 @@ namespace {
 
 constexpr qreal ToPixels(float twips) { return static_cast<qreal>(twips) / kTwipsPerPixel; }
 
-QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
-
 }  // namespace
 
 PainterSurface::PainterSurface(QPaintDevice* device, QSizeF logicalPixels)

@@ -3,6 +3,7 @@
 // a PDF), so that all of them draw the chart alike.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,6 +17,9 @@
 #include "chart/surface/Typography.h"
 
 class QPaintDevice;
+
+// A chart colour as the toolkit's.
+inline QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 
 class PainterSurface : public ChartSurface {
 public:
@@ -72,13 +76,11 @@ private:
     // The colour of the painter's line pen, while it has one: consecutive
     // lines of one colour share a pen instead of making one each.
     std::optional<Colour> penColour_;
-    // The chart's font, made at the first drawing (with its family resolved
-    // then), as are its metrics: a surface that draws nothing yet (the
-    // window's chart before a birth date) loads no font for it.
+    // The chart's font, its family resolved at the first drawing, and its
+    // metrics, made at the first text drawn: a surface that draws no text
+    // yet (the window's chart before a birth date) loads no font for it.
     const QFont& Font();
     std::optional<QFont> font_;
-    // The font's metrics, made at the first text drawn: a surface that draws
-    // none (the window's chart before a birth date) loads no font for it.
     const QFontMetricsF& Metrics();
     std::optional<QFontMetricsF> metrics_;
     std::unordered_map<char32_t, Glyph> glyphs_;

@@ -27,6 +27,9 @@ QString FamilyOf(ProgramFont font);
 // Whether any installed font has Japanese (asked once for the run).
 bool HaveJapaneseFont();
 
+// The line the program says when there is none.
+QString NoJapaneseFontLine();
+
 // A program font at a size in points, as pixels at 96 pixels to the inch so
 // that text keeps its place in the twip layout.
 QFont MakeFont(ProgramFont font, qreal points, bool bold = false);

@@ -9,13 +9,7 @@
 # dialog comes up; Enter prints to a PDF file, whose page has the curves),
 # Ctrl+C (the clipboard offers the chart as an image, read back with xclip,
 # and the sentence as text), and
-# Ctrl+X (exit code 0). The SVG writer's and printing's modules are loaded
-# only as they are first used (what /proc/PID/maps shows of the program):
-# the SVG writer's and Qt SVG with it when an SVG picture is saved (before
-# that, Qt SVG only with Qt's own SVG image plugin, which Qt's menu bar
-# loads with the other image plugins as it reads its icons), printing's and
-# Qt Print Support when the print dialog opens. Screenshots of each step go
-# to ARTEFACT_DIR.
+# Ctrl+X (exit code 0). Screenshots of each step go to ARTEFACT_DIR.
 set -euo pipefail
 program=$(realpath "$1")
 artefacts=$(realpath -m "$2")
@@ -47,20 +41,6 @@ curves() {
             -format '%[fx:round(mean*w*h)]' info:)
         [ "$n" -ge "$least" ] || fail "$file: $n pixels of $colour (a curve), fewer than $least"
     done
-}
-# Whether the running program has a library of this name mapped.
-mapped() { grep -q "/$1\.so" "/proc/$pid/maps"; }
-loaded() {
-    local library
-    for library in "$@"; do mapped "$library" || fail "$library is not loaded"; done
-}
-not_loaded() {
-    local library
-    for library in "$@"; do ! mapped "$library" || fail "$library is loaded before it is used"; done
-}
-# Qt SVG, if there, is Qt's SVG image plugin's.
-svg_only_with_qt_plugin() {
-    ! mapped libQt6Svg || mapped libqsvg || fail "libQt6Svg is loaded, and not by Qt's SVG image plugin"
 }
 # Saves the chart through the file dialog (Ctrl+S) as this file.
 save_as() {
@@ -116,10 +96,7 @@ sleep 0.5
 xdotool search --onlyvisible --name 操作説明 >/dev/null 2>&1 && fail "the help did not close"
 focus "$main"
 
-step "the windows open, a chart drawn: neither the SVG writer nor printing loaded"
-loaded libQt6Widgets
-not_loaded pemu-biorhythm-svg pemu-biorhythm-print libQt6PrintSupport
-svg_only_with_qt_plugin
+step "the windows open, a chart drawn"
 
 step "Ctrl+S: a file name typed into the file dialog, Enter"
 keys ctrl+s
@@ -133,19 +110,15 @@ settled "$work/saved.png"
 [ "$(head -c 4 "$work/saved.png" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "saved.png is not a PNG"
 curves "$work/saved.png" 300
 cp "$work/saved.png" "$artefacts/chart_actions_saved.png"
-not_loaded pemu-biorhythm-svg pemu-biorhythm-print libQt6PrintSupport
-svg_only_with_qt_plugin
 focus "$main"
 
-step "Ctrl+S again: an SVG picture, written with Qt SVG loaded now"
+step "Ctrl+S again: an SVG picture"
 save_as "$work/saved.svg"
 head -c 5 "$work/saved.svg" | grep -q '<?xml' || fail "saved.svg is not SVG"
 grep -q '<desc>1990年5月12日に生まれて' "$work/saved.svg" || fail "saved.svg does not describe the chart"
 for colour in '#000080' '#800000' '#008000'; do
     grep -q "stroke=\"$colour\"" "$work/saved.svg" || fail "saved.svg has no line in $colour (a curve)"
 done
-loaded pemu-biorhythm-svg libQt6Svg
-not_loaded pemu-biorhythm-print libQt6PrintSupport
 focus "$main"
 
 step "Ctrl+P: the print dialog; Enter prints to a PDF file"
@@ -153,7 +126,6 @@ keys ctrl+p
 print=$(window '印刷')
 focus "$print"
 shot print_dialog
-loaded pemu-biorhythm-print libQt6PrintSupport
 keys Return
 pdf=
 for _ in $(seq 100); do

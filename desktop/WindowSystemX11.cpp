@@ -1,6 +1,6 @@
 // The window system's part on X11, through the toolkit's own X connection
 // (libxcb).
-#include "windows/WindowSystem.h"
+#include "desktop/WindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>

@@ -1,10 +1,12 @@
-#include "windows/WindowManager.h"
+// Keeping a window centred with its frame, and closed when destroyed from outside.
+#include "desktop/FrameWatch.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
-#include "windows/WindowKit.h"
-#include "windows/WindowSystem.h"
+#include "desktop/WindowSystem.h"
 
 namespace {
 
@@ -14,6 +16,19 @@ QMargins frameOf(const QWidget* window) {
 }
 
 }  // namespace
+
+void centreOnScreen(QWidget* window, const QMargins& frame) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window->size().grownBy(frame);
+    // Placed by its client area: the widget's own idea of its frame can lag
+    // behind the window manager's. A window larger than the screen keeps its
+    // title bar on it.
+    const QPoint client(std::max(area.x(), area.x() + (area.width() - outer.width()) / 2) + frame.left(),
+                        std::max(area.y(), area.y() + (area.height() - outer.height()) / 2) + frame.top());
+    window->setGeometry(QRect(client, window->size()));
+}
 
 FrameWatch::FrameWatch(QWidget* window) : QObject(window), window_(window) {
     WindowSystemEvents events;

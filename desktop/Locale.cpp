@@ -1,4 +1,4 @@
-#include "cli/Locale.h"
+#include "desktop/Locale.h"
 
 #include <langinfo.h>
 #include <strings.h>

@@ -1,4 +1,4 @@
-#include "windows/ToolkitMessages.h"
+#include "desktop/ToolkitMessages.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "windows/Display.h"
-#include "windows/WindowSystem.h"
+#include "desktop/Display.h"
+#include "desktop/WindowSystem.h"
 
 namespace {
 

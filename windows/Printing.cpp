@@ -1,10 +1,14 @@
-#include "windows/PrintModule.h"
+// Printing the chart's page: the dialog, its preview tab, the page on the paper.
+#include "windows/Printing.h"
 
 #include <QPainter>
+#include <QPrinter>
+#include <QtPrintSupport/qtprintsupportglobal.h>
+#if QT_CONFIG(printdialog)
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QVBoxLayout>
+#endif
 
 namespace {
 
@@ -17,6 +21,7 @@ void printOn(QPrinter& printer, const PaintPage& paint) {
     paint(painter, page.adjusted(1, 1, -1, -1));
 }
 
+#if QT_CONFIG(printdialog)
 // The print dialog's tab that shows the page as it will print.
 class PreviewTab : public QWidget {
 public:
@@ -43,15 +48,16 @@ protected:
 private:
     QPrintPreviewWidget* preview_;
 };
+#endif
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void pemu_biorhythm_print(QWidget* parent, QPrinter* printer,
-                                                                            const PaintPage& paint) {
+void PrintPage(QWidget* parent, QPrinter* printer, const PaintPage& paint) {
     if (printer) {
         printOn(*printer, paint);
         return;
     }
+#if QT_CONFIG(printdialog)
     // At the printer's own resolution: the page is laid out in logical
     // pixels and scaled to the paper, lines and text.
     QPrinter chosen(QPrinter::HighResolution);
@@ -63,4 +69,7 @@ extern "C" __attribute__((visibility("default"))) void pemu_biorhythm_print(QWid
     dialog.setOptionTabs({new PreviewTab(&chosen, paint)});
     if (dialog.exec() != QDialog::Accepted) return;
     printOn(chosen, paint);
+#else
+    Q_UNUSED(parent);  // a Qt built without printing: no printer to choose
+#endif
 }

@@ -1,5 +1,6 @@
-// Living with the desktop's window manager: frames it adds after a window is
-// shown, and windows that other programs destroy.
+// FrameWatch: living with the desktop's window manager, for one window: the
+// frame it adds after the window is shown, and the window destroyed by
+// another program.
 #pragma once
 
 #include <QMargins>
@@ -35,3 +36,7 @@ private:
     std::function<void(const QMargins&)> fit_;
     QMargins frame_;
 };
+
+// Moves a top-level window so that it is centred on its screen with a frame
+// of `frame` round it.
+void centreOnScreen(QWidget* window, const QMargins& frame);

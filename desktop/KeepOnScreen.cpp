@@ -1,9 +1,9 @@
-#include "windows/KeepOnScreen.h"
+#include "desktop/KeepOnScreen.h"
 
 #include <QEvent>
 #include <QWidget>
 
-#include "windows/WindowSystem.h"
+#include "desktop/WindowSystem.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The window system's part where the windows have no code of their own for
 // it (built without BIORHYTHM_X11): Qt's platform does all there is.
-#include "windows/WindowSystem.h"
+#include "desktop/WindowSystem.h"
 
 bool haveX11() { return false; }
 

@@ -1,4 +1,4 @@
-#include "windows/Display.h"
+#include "desktop/Display.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "windows/WindowSystem.h"
+#include "desktop/WindowSystem.h"
 
 namespace {
 

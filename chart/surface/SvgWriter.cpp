@@ -1,12 +1,12 @@
-#include "chart/surface/SvgModule.h"
+// The chart's page written as SVG, with Qt SVG's generator.
+#include "chart/surface/SvgWriter.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
 
-extern "C" __attribute__((visibility("default"))) bool pemu_biorhythm_write_svg(
-    QSizeF size, const QString& title, const QString& description, const std::function<void(QPainter&)>& paint,
-    QByteArray& svg) {
+bool WriteSvg(QSizeF size, const QString& title, const QString& description,
+              const std::function<void(QPainter&)>& paint, QByteArray& svg) {
     QBuffer buffer(&svg);
     if (!buffer.open(QIODevice::WriteOnly)) return false;
     QSvgGenerator generator;

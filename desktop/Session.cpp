@@ -1,0 +1,53 @@
+// Opening the desktop session and leaving it (Session.h).
+#include "desktop/Session.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "chart/surface/Typography.h"
+#include "desktop/Display.h"
+#include "desktop/ToolkitMessages.h"
+#include "startup/ExitCodes.h"
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    // At once, also once the toolkit has started: a platform that started
+    // without a screen (linuxfb) is not torn down cleanly.
+    std::fflush(nullptr);
+    std::_Exit(kExitNoDisplay);
+}
+
+}  // namespace
+
+DesktopSession::DesktopSession(int& argc, char** argv) {
+    if (const auto failure = chooseDisplay()) refuse(*failure);
+    quietToolkit();
+    DisplayDeadline deadline;
+    app_.emplace(argc, argv);
+    deadline.met();
+    releaseDisplayProbe();
+    if (const auto failure = checkScreens()) refuse(*failure);
+    toolkitDisplayOpened();
+    QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
+    QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
+    if (!HaveJapaneseFont()) std::fprintf(stderr, "%s\n", NoJapaneseFontLine().toUtf8().constData());
+    // The toolkit's own texts (context menus, standard buttons) in Japanese.
+    if (toolkitTexts_.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTexts_);
+}
+
+int DesktopSession::exec() { return QApplication::exec(); }
+
+int DesktopSession::leave(int code) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
+}
