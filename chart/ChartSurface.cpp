@@ -1,3 +1,4 @@
+// The chart colours, the items of a Print and the cells a text takes (ChartSurface.h).
 #include "chart/ChartSurface.h"
 
 #include "startup/Utf8.h"

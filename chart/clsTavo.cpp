@@ -1,3 +1,4 @@
+// The chart: its day numbering and its drawing, HYOJI (clsTavo.h).
 #include "chart/clsTavo.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading the command line: the options, the dates, the help and the usage errors (CommandLine.h).
 #include "cli/CommandLine.h"
 
 #include <QCommandLineParser>

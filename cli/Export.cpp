@@ -1,3 +1,4 @@
+// What the command line settles before any window: its output, the dates checked, a picture written (Start.h).
 #include "cli/Start.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// Choosing the display before the toolkit starts, its deadline, and the lines when there is none (Display.h).
 #include "desktop/Display.h"
 
 #include <QCoreApplication>

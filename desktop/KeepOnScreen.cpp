@@ -1,3 +1,4 @@
+// Bringing the main window back whenever it is minimised (KeepOnScreen.h).
 #include "desktop/KeepOnScreen.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// The UTF-8 locale the program runs in (Locale.h).
 #include "desktop/Locale.h"
 
 #include <langinfo.h>

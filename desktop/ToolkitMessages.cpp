@@ -1,3 +1,4 @@
+// The toolkit's messages kept off standard error, its failures turned into the program's lines (ToolkitMessages.h).
 #include "desktop/ToolkitMessages.h"
 
 #include <QGuiApplication>
@@ -42,6 +43,12 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& te
 }
 
 }  // namespace
+
+bool toolkitMessagesAsked() {
+    if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) return true;
+    const QByteArray debug = qgetenv("PEMU_BIORHYTHM_DEBUG");
+    return !debug.isEmpty() && debug != "0";
+}
 
 void quietToolkit() {
     gAsked = toolkitMessagesAsked();

@@ -1,3 +1,4 @@
+// The shared state and start-up, Main (Module1.h).
 #include "startup/Module1.h"
 
 #include <ctime>

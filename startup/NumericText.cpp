@@ -1,3 +1,4 @@
+// The numeric-text rule: what is a number, its value, its 16-bit conversion (NumericText.h).
 #include "startup/NumericText.h"
 
 #include <cmath>

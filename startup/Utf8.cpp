@@ -1,3 +1,4 @@
+// Reading UTF-8 one character at a time (Utf8.h).
 #include "startup/Utf8.h"
 
 namespace utf8 {

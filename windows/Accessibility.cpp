@@ -1,3 +1,4 @@
+// What screen readers are told of the program's own controls (Accessibility.h).
 #include "windows/Accessibility.h"
 
 #include <QAccessible>

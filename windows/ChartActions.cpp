@@ -1,3 +1,4 @@
+// The commands that keep or share the chart: save, print, copy, F1 (ChartActions.h).
 #include "windows/ChartActions.h"
 
 #include <QAction>

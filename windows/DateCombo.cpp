@@ -1,3 +1,4 @@
+// The editable drop-down field of a date part, and its Change and Click (DateCombo.h).
 #include "windows/DateCombo.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// A window's three date fields and their labels (DateFields.h).
 #include "windows/DateFields.h"
 
 #include <QLabel>

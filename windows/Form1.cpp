@@ -1,3 +1,4 @@
+// The help window (Form1.h).
 #include "windows/Form1.h"
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// The main window's chart box: its frame, the kept image, the day tooltips (PictureBox.h).
 #include "windows/PictureBox.h"
 
 #include <QHelpEvent>

@@ -1,3 +1,4 @@
+// The summary label that lays out, wraps and shortens its sentence itself (SentenceLabel.h).
 #include "windows/SentenceLabel.h"
 
 #include <QHelpEvent>

@@ -1,3 +1,4 @@
+// Colours readable in the desktop's scheme, and the sentence's font (Theme.h).
 #include "windows/Theme.h"
 
 #include <QApplication>

@@ -29,7 +29,6 @@
 #include "windows/SentenceLabel.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
-#include "windows/frmtavoin.h"
 #include "windows/rules/Checks.h"
 #include "windows/rules/Load.h"
 
@@ -331,6 +330,11 @@ PictureBox::Tip frmtavo::dayTip(QPoint at) const {
     const int right = tick == m_.hyoji_su ? interior.width() : edge(tick + 0.5);
     return {QString::fromStdString(RhythmText(*day)),
             QRect(left, 0, right - left, interior.height()) | QRect(at, QSize(1, 1))};
+}
+
+void frmtavo::birthDateAccepted() {
+    redraw();
+    unlockDateFields();
 }
 
 void frmtavo::unlockDateFields() {

@@ -8,6 +8,7 @@
 #include "startup/Module1.h"
 #include "windows/rules/Checks.h"
 #include "windows/PictureBox.h"
+#include "windows/frmtavoin.h"
 
 class QAction;
 class ChartActions;
@@ -18,7 +19,7 @@ class FrameWatch;
 class SentenceLabel;
 class clsTavo;
 
-class frmtavo : public QMainWindow {
+class frmtavo : public QMainWindow, public BirthDateTaker {
     Q_OBJECT
 public:
     // Laid out for the screen the window opens on.
@@ -31,6 +32,8 @@ public:
     void redraw();
     // After an accepted birth date: the date fields unlock and show today.
     void unlockDateFields();
+    // The birth-date dialog accepted a birth date: redraw, then unlockDateFields.
+    void birthDateAccepted() override;
 
     // The menu's commands and 再表示.
     void mnu_sei_Click();

@@ -10,7 +10,6 @@
 #include "windows/DateFields.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
-#include "windows/frmtavo.h"
 #include "windows/rules/Checks.h"
 
 namespace {
@@ -30,7 +29,7 @@ protected:
 
 }  // namespace
 
-frmtavoin::frmtavoin(Module1& m, frmtavo& main) : QDialog(nullptr), m_(m), main_(main) {
+frmtavoin::frmtavoin(Module1& m, BirthDateTaker& main) : QDialog(nullptr), m_(m), main_(main) {
     setObjectName(QStringLiteral("frmtavoin"));
     setWindowTitle(QStringLiteral("誕生日の入力"));
     setWindowIcon(programIcon(WindowIconOf::frmtavoin));
@@ -97,8 +96,7 @@ void frmtavoin::cmdok_Click() {
     }
     AcceptBirthEntry(m_);
     accept();
-    main_.redraw();
-    main_.unlockDateFields();
+    main_.birthDateAccepted();
 }
 
 void frmtavoin::cmdcan_Click() { reject(); }

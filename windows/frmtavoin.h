@@ -10,12 +10,21 @@
 
 class QPushButton;
 class DateFields;
-class frmtavo;
+
+// What the dialog tells the main window once it has accepted a birth date.
+class BirthDateTaker {
+public:
+    // The chart drawn for it, the date fields unlocked.
+    virtual void birthDateAccepted() = 0;
+
+protected:
+    ~BirthDateTaker() = default;
+};
 
 class frmtavoin : public QDialog {
     Q_OBJECT
 public:
-    frmtavoin(Module1& m, frmtavo& main);
+    frmtavoin(Module1& m, BirthDateTaker& main);
     ~frmtavoin() override;
 
     void cmdok_Click();
@@ -33,7 +42,7 @@ private:
     void Form_Load();
 
     Module1& m_;
-    frmtavo& main_;
+    BirthDateTaker& main_;
     // Combo1, Combo2, Combo3 and their labels lblnen, lbltuki, lblhi.
     std::unique_ptr<DateFields> dateFields_;
     QPushButton* cmdok_ = nullptr;

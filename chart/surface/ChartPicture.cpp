@@ -1,3 +1,4 @@
+// The chart as a picture: the box, the vector page, the formats and the files (ChartPicture.h).
 #include "chart/surface/ChartPicture.h"
 
 #include <QBuffer>

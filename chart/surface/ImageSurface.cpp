@@ -1,3 +1,4 @@
+// The chart surface on screen, an image made at the first drawing (ImageSurface.h).
 #include "chart/surface/ImageSurface.h"
 
 ImageSurface::ImageSurface(QSize logicalPixels, qreal devicePixelRatio) : PainterSurface(nullptr, {}) {

@@ -1,3 +1,4 @@
+// The chart's drawing on any paint device: lines, points and text in cells (PainterSurface.h).
 #include "chart/surface/PainterSurface.h"
 
 #include <QPen>

@@ -1,3 +1,4 @@
+// The program's two fonts: their families found once, their sizes in pixels (Typography.h).
 #include "chart/surface/Typography.h"
 
 #include <QFontDatabase>

@@ -1,3 +1,4 @@
+// The birth-date dialog's and 再表示's checks, and the date fields' texts and lists (Checks.h).
 #include "windows/rules/Checks.h"
 
 #include "chart/clsTavo.h"

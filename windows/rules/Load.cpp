@@ -1,3 +1,4 @@
+// The main window's load: the chart's geometry from the screen's width (Load.h).
 #include "windows/rules/Load.h"
 
 #include <algorithm>
