@@ -12,7 +12,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages, by names that Debian 12 and 13 both have: what building
 # and running the program needs, then what the tests need besides.
-RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev \
+RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libxcb1-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
 # The cross compiler, Wine's 64-bit loader and GoogleTest's sources, for the
 # core's tests built for Windows.
@@ -120,27 +120,12 @@ no-x11-check: deps
 	cmake --build $(BUILD)-nox11 -j $(JOBS) --target $(NO_X11_TARGETS)
 	cd $(BUILD)-nox11 && ctest --output-on-failure -j $(JOBS) --label-exclude packaging
 
-# The redraw on one core (BENCH_CPU), its cases interleaved; start-up and
-# memory against the floors, rounds interleaved, on that core too (the X
-# server with them: spread over a busy machine's cores, its runs scatter by
-# several per cent); the dialog's memory; the
-# chart exported to a file against its floor. The ratios are printed again
-# at the end.
+# The redraw and start-up against their floors, with the machine's fonts and
+# with a desktop's (downloaded, not installed), on one core (BENCH_CPU); the
+# dialog's memory; a PNG written against its floor (bench/run.sh).
 BENCH_CPU ?= $(shell [ "$$(nproc)" -gt 3 ] && echo 3 || echo 0)
 bench: deps build
-	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/chart_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \
-	  --benchmark_enable_random_interleaving=true >$(BUILD)/bench-redraw.txt; s=$$?; cat $(BUILD)/bench-redraw.txt; exit $$s
-	QT_QPA_PLATFORM=xcb taskset -c $(BENCH_CPU) tools/with-xvfb -s "-screen 0 1024x768x24 -nolisten tcp" ./$(BUILD)/bench/startup_probe --runs 40 \
-	  ./$(BUILD)/pemu-biorhythm ./$(BUILD)/bench/floor_bare ./$(BUILD)/bench/floor_fonts ./$(BUILD)/bench/floor_controls \
-	  >$(BUILD)/bench-startup.txt; s=$$?; cat $(BUILD)/bench-startup.txt; exit $$s
-	BUILD=$(BUILD) sh bench/dialog_memory.sh 2000 >$(BUILD)/bench-dialog.txt; s=$$?; cat $(BUILD)/bench-dialog.txt; exit $$s
-	./$(BUILD)/bench/process_timer --runs 40 -- \
-	  ./$(BUILD)/pemu-biorhythm --birth 1990-05-12 --date 2014-03-15 --output $(BUILD)/bench/chart.png ';' \
-	  ./$(BUILD)/bench/floor_export $(BUILD)/bench/floor.png >$(BUILD)/bench-export.txt; s=$$?; cat $(BUILD)/bench-export.txt; exit $$s
-	@echo; echo "=== Redraw against its floor (medians, one core):"; sed -n '/^screen /,/^NISUU/p' $(BUILD)/bench-redraw.txt
-	@echo "=== Start-up and peak memory against the floors:"; sed -n '/^ratio of/,$$p' $(BUILD)/bench-startup.txt
-	@echo "=== The birth-date dialog opened 2,000 times:"; cat $(BUILD)/bench-dialog.txt
-	@echo "=== The chart exported to a file, against its floor:"; cat $(BUILD)/bench-export.txt
+	BUILD=$(BUILD) BENCH_CPU=$(BENCH_CPU) sh bench/run.sh
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw $(BUILD)-nox11

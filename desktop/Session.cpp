@@ -1,8 +1,6 @@
 // Opening the desktop session and leaving it (Session.h).
 #include "desktop/Session.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,10 +34,7 @@ DesktopSession::DesktopSession(int& argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
     if (!HaveJapaneseFont()) std::fprintf(stderr, "%s\n", NoJapaneseFontLine().toUtf8().constData());
-    // The toolkit's own texts (context menus, standard buttons) in Japanese.
-    if (toolkitTexts_.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&toolkitTexts_);
+    toolkitTexts_.emplace();
 }
 
 int DesktopSession::exec() { return QApplication::exec(); }

@@ -6,8 +6,9 @@
 #pragma once
 
 #include <QApplication>
-#include <QTranslator>
 #include <optional>
+
+#include "desktop/ToolkitTexts.h"
 
 class DesktopSession {
 public:
@@ -30,5 +31,5 @@ public:
 
 private:
     std::optional<QApplication> app_;
-    QTranslator toolkitTexts_;
+    std::optional<ToolkitTexts> toolkitTexts_;
 };

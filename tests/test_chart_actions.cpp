@@ -1,9 +1,11 @@
 // The main window's commands that keep or share the chart, driven by their
 // keys: F1, Ctrl+S through Qt's file dialog, Ctrl+P's print dialog with its
-// preview, Ctrl+C with the chart and with a date field focused; a failed save.
+// preview, all in Japanese, Ctrl+C with the chart and with a date field
+// focused; a failed save.
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,12 +14,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
+#include "desktop/ToolkitTexts.h"
 #include "startup/Module1.h"
 #include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
@@ -65,13 +69,13 @@ class ChartActionsTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }
     // Runs `handle` on the next modal window that comes up (while a key's
-    // handler is blocked in it), then makes sure it went.
-    void WhenModal(std::function<void(QWidget*)> handle) {
+    // handler is blocked in it; one other than `over`), then makes sure it went.
+    void WhenModal(std::function<void(QWidget*)> handle, const QWidget* over = nullptr) {
         auto* timer = new QTimer(pending.get());
         timer->setInterval(20);
-        connect(timer, &QTimer::timeout, this, [timer, handle] {
+        connect(timer, &QTimer::timeout, this, [timer, handle, over] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) return;
+            if (!modal || !modal->isVisible() || modal == over) return;
             timer->stop();
             timer->deleteLater();
             handle(modal);
@@ -94,6 +98,20 @@ class ChartActionsTest : public QObject {
         QVERIFY(edit);
         edit->setText(name);
         QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // Every text a window's controls show or explain, shown now or not.
+    static QStringList TextsOf(const QWidget* window) {
+        QStringList texts;
+        for (const QWidget* c : window->findChildren<QWidget*>()) {
+            texts << c->toolTip();
+            if (auto* l = qobject_cast<const QLabel*>(c)) texts << l->text();
+            if (auto* b = qobject_cast<const QAbstractButton*>(c)) texts << b->text();
+            if (auto* g = qobject_cast<const QGroupBox*>(c)) texts << g->title();
+            if (auto* t = qobject_cast<const QTabWidget*>(c))
+                for (int i = 0; i < t->count(); ++i) texts << t->tabText(i);
+        }
+        texts.removeAll(QString());
+        return texts;
     }
     // The window's chart as it shows it: the kept image inside the frame.
     QImage ShownChart() { return Child<PictureBox>(w.get(), "pictavo")->surface().Image().convertToFormat(QImage::Format_RGB32); }
@@ -214,6 +232,7 @@ private slots:
         const QImage image = qvariant_cast<QImage>(data->imageData());
         QCOMPARE(image.size() / image.devicePixelRatio(), Child<PictureBox>(w.get(), "pictavo")->size());
         QCOMPARE(data->text(), Child<QLabel>(w.get(), "lbltotal")->text());
+        QCOMPARE(QString::fromUtf8(data->data(QStringLiteral("text/plain;charset=utf-8"))), data->text());
         QVERIFY(data->text().contains(QStringLiteral("1990年5月12日")));
 
         DateCombo* nen = Child<DateCombo>(w.get(), "cmbnen");
@@ -248,6 +267,39 @@ private slots:
         QFile pdf(printer.outputFileName());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF"));
+    }
+
+    // The print dialog and its printer's properties in Japanese, also the
+    // texts Qt's own translation leaves in English; the file it would print
+    // to named, without a doubled slash.
+    void printDialogIsInJapanese() {
+        const ToolkitTexts japanese;
+        EnterBirth();
+        QStringList texts;
+        QString fileName;
+        WhenModal([&](QWidget* dialog) {
+            texts << TextsOf(dialog);
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) fileName = name->text();
+            auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+            QVERIFY(properties);
+            WhenModal(
+                [&](QWidget* shown) {
+                    texts << TextsOf(shown);
+                    shown->close();
+                },
+                dialog);
+            properties->click();
+            dialog->close();
+        });
+        Key(Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(texts.contains(QStringLiteral("印刷範囲")));  // Qt's own Japanese
+        for (const char* english : {"Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding",
+                                    "Advanced", "There are conflicts in some options. Please fix them."})
+            QVERIFY2(!texts.contains(QLatin1String(english)), english);
+        QVERIFY2(!texts.filter(QStringLiteral("Specify pages")).size(), qPrintable(texts.join(u'|')));
+        QVERIFY2(fileName.startsWith(u'/') && !fileName.contains(QStringLiteral("//")) &&
+                     fileName.endsWith(QStringLiteral("/バイオリズム.pdf")),
+                 qPrintable(fileName));
     }
 };
 

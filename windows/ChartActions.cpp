@@ -113,5 +113,7 @@ void ChartActions::copy() {
     auto* data = new QMimeData;
     data->setImageData(chart.image(window_->devicePixelRatioF()));
     data->setText(chart.sentence());
+    // Named with its character set too, the name GTK programs ask for first.
+    data->setData(QStringLiteral("text/plain;charset=utf-8"), chart.sentence().toUtf8());
     QApplication::clipboard()->setMimeData(data);
 }

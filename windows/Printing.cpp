@@ -5,6 +5,9 @@
 #include <QPrinter>
 #include <QtPrintSupport/qtprintsupportglobal.h>
 #if QT_CONFIG(printdialog)
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QVBoxLayout>
@@ -67,6 +70,13 @@ void PrintPage(QWidget* parent, QPrinter* printer, const PaintPage& paint) {
     dialog.setObjectName(QStringLiteral("printDialog"));
     dialog.setWindowTitle(QStringLiteral("印刷"));
     dialog.setOptionTabs({new PreviewTab(&chosen, paint)});
+    // Printed to a file: バイオリズム.pdf in the folder Qt proposes, on every
+    // platform (Qt adds the name on X11 only), with one slash between them.
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        const QString proposed = file->text();
+        const QString folder = proposed.endsWith(u'/') ? proposed : QFileInfo(proposed).path();
+        file->setText(QDir::cleanPath(folder + QStringLiteral("/バイオリズム.pdf")));
+    }
     if (dialog.exec() != QDialog::Accepted) return;
     printOn(chosen, paint);
 #else

@@ -147,8 +147,10 @@ targets=$(timeout 10 xclip -selection clipboard -t TARGETS -o)
 grep -qx 'image/png' <<<"$targets" || fail "the clipboard offers no image: $targets"
 timeout 10 xclip -selection clipboard -t image/png -o >"$work/clipboard.png"
 curves "$work/clipboard.png" 300
-text=$(timeout 10 xclip -selection clipboard -t UTF8_STRING -o)
-grep -q '1990年5月12日' <<<"$text" || fail "the clipboard's text is not the sentence: $text"
+for target in UTF8_STRING 'text/plain;charset=utf-8'; do
+    text=$(timeout 10 xclip -selection clipboard -t "$target" -o)
+    grep -q '1990年5月12日' <<<"$text" || fail "the clipboard's text as $target is not the sentence: $text"
+done
 
 step "Ctrl+X"
 keys ctrl+x
