@@ -201,13 +201,12 @@ bool canListen(int port) {
 
 // Why a platform (one entry of QT_QPA_PLATFORM, with its options) can show
 // no window to anyone, where that is known before the toolkit starts.
-std::optional<std::string> unseen(const QString& entry, DisplayUse use) {
+std::optional<std::string> unseen(const QString& entry) {
     const QStringList parts = entry.split(QLatin1Char(':'));
     const QString name = parts.front();
     const std::string said = std::string(kProgram) + "QT_QPA_PLATFORM=" + name.toStdString();
     // These draw into memory only: the program would run on, unseen.
-    if (name == QLatin1String("minimal") || name == QLatin1String("minimalegl") ||
-        (name == QLatin1String("offscreen") && use == DisplayUse::Screen))
+    if (name == QLatin1String("minimal") || name == QLatin1String("minimalegl") || name == QLatin1String("offscreen"))
         return said + " ではウィンドウを画面に表示できません。";
     if (name == QLatin1String("vnc")) {
         int port = 5900;  // Qt's
@@ -228,7 +227,7 @@ std::string silent() {
 
 }  // namespace
 
-std::optional<std::string> chooseDisplay(DisplayUse use) {
+std::optional<std::string> chooseDisplay() {
     const std::string chosen = env("QT_QPA_PLATFORM");
     // Built without X11 of its own, the program does not probe DISPLAY: an
     // X server is then the toolkit's to try, as is the platform's own
@@ -254,7 +253,7 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
             if (name == QLatin1String("xcb") && haveX11() ? x && xAnswers()
                 : name.startsWith(QLatin1String("wayland")) ? wayland && waylandAnswers()
                                                             : true)
-                return unseen(entry, use);
+                return unseen(entry);
             if (xSilent()) return silent();
         }
         return namedDisplays().empty() ? noneNamedFor(chosen) : unreachable();
