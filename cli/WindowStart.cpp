@@ -35,10 +35,7 @@ int refuse(const std::string& line) {
 }
 
 void noteWithoutJapaneseFont() {
-    if (!HaveJapaneseFont())
-        std::fputs("pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
-                   "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。\n",
-                   stderr);
+    if (!HaveJapaneseFont()) std::fputs(kNoJapaneseFontLine, stderr);
 }
 
 // The toolkit's own texts (context menus, standard buttons) in Japanese.

@@ -7,3 +7,4 @@ inline constexpr int kExitNotWritten = 3;   // the picture could not be written
 inline constexpr int kExitDisplayLost = 4;  // the display went away during the run
 inline constexpr int kExitNoWindows = 5;    // the windows' module could not be loaded
 inline constexpr int kExitUsage = 64;       // an unknown option or a malformed value
+inline constexpr int kExitNotShown = 1;     // the help or the version could not be written, as in GNU programs
