@@ -159,8 +159,10 @@ std::optional<Reading> TakeToolkitOptions(const std::vector<std::string>& args, 
             continue;
         }
         if (option->takesValue && !value) {
-            if (i + 1 >= args.size())
-                return UsageError(MissingValue(arg[1] == '-' ? LongForm(*option) : QStringLiteral("-") + QLatin1String(option->name)));
+            if (i + 1 >= args.size()) {
+                const QString named = arg[1] == '-' ? LongForm(*option) : QStringLiteral("-") + QLatin1String(option->name);
+                return UsageError(MissingValue(named));
+            }
             value = args[++i];
         }
         if (option->environment) {

@@ -60,6 +60,12 @@ std::optional<QString> EnterDates(Module1& m, const Options& options) {
     return std::nullopt;
 }
 
+// Says `line` on standard error and gives `code`, to end with.
+int Said(const QString& line, int code) {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    return code;
+}
+
 int BoxHeight() { return static_cast<int>(std::lround(static_cast<double>(kChartHeightTwips) / kTwipsPerPixel)); }
 
 // The state of the chart asked for, as a picture of the box `box` shows it:
@@ -112,14 +118,10 @@ QByteArray ValuesTable(Module1& m) {
 // toolkit at all (a table needs no font).
 int WriteTable(const Options& options, std::chrono::year_month_day today) {
     Module1 m;
-    if (const auto refused = LoadChart(m, options, today, QSize(options.width, BoxHeight()))) {
-        std::fprintf(stderr, "%s\n", refused->toUtf8().constData());
-        return kExitRefused;
-    }
-    if (const auto failed = WriteWholeFile(options.output, ValuesTable(m))) {
-        std::fprintf(stderr, "pemu-biorhythm: %s\n", failed->toUtf8().constData());
-        return kExitNotWritten;
-    }
+    if (const auto refused = LoadChart(m, options, today, QSize(options.width, BoxHeight())))
+        return Said(*refused, kExitRefused);
+    if (const auto failed = WriteWholeFile(options.output, ValuesTable(m)))
+        return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
     return 0;
 }
 
@@ -157,15 +159,10 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
     }
     Module1 m;
     const QSize box(options.width, BoxHeight());
-    if (const auto refused = LoadChart(m, options, today, box)) {
-        std::fprintf(stderr, "%s\n", refused->toUtf8().constData());
-        return kExitRefused;
-    }
+    if (const auto refused = LoadChart(m, options, today, box)) return Said(*refused, kExitRefused);
     const ChartPicture picture(m, box);
-    if (const auto failed = picture.save(options.output, *PictureFormatOf(QFile::decodeName(options.output)))) {
-        std::fprintf(stderr, "pemu-biorhythm: %s\n", failed->toUtf8().constData());
-        return kExitNotWritten;
-    }
+    if (const auto failed = picture.save(options.output, *PictureFormatOf(QFile::decodeName(options.output))))
+        return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
     return 0;
 }
 
@@ -175,16 +172,13 @@ std::optional<int> RunBeforeWindows(Reading& reading, std::chrono::year_month_da
         std::fputs(reading.err.toUtf8().constData(), stderr);
         // The help or version lost (a full disk, a closed output) is said.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "pemu-biorhythm: 標準出力に書き出せませんでした（%s）。\n",
-                         WriteFailure(errno).toUtf8().constData());
-            return kExitNotShown;
+            const int error = errno;
+            return Said(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした（%1）。").arg(WriteFailure(error)),
+                        kExitNotShown);
         }
         return reading.exitCode;
     }
-    if (const auto refused = CheckRequestedDates(reading.options, today)) {
-        std::fprintf(stderr, "%s\n", refused->toUtf8().constData());
-        return kExitRefused;
-    }
+    if (const auto refused = CheckRequestedDates(reading.options, today)) return Said(*refused, kExitRefused);
     if (!reading.options.output.isEmpty()) return WritePicture(reading.options, today, programName);
     return std::nullopt;
 }
