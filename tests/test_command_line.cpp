@@ -320,7 +320,7 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
 }
 
 // -platform and -display choose the display as QT_QPA_PLATFORM and DISPLAY
-// do: the program's own line when it cannot be opened.
+// do: the program's own line when it cannot be opened, naming it safely.
 TEST(CommandLine, PlatformAndDisplayOptionsChooseTheDisplay) {
     const struct {
         QStringList args;
@@ -329,6 +329,9 @@ TEST(CommandLine, PlatformAndDisplayOptionsChooseTheDisplay) {
         {{"-display", ":4711"}, "DISPLAY=:4711"},
         {{"--display=:4712"}, "DISPLAY=:4712"},
         {{"-platform", "nosuchplatform"}, "QT_QPA_PLATFORM=nosuchplatform"},
+        // Control characters in a display's or platform's name are shown escaped.
+        {{"-display", ":4713\x1b]0;x\a"}, "DISPLAY=:4713\\x1B]0;x\\x07"},
+        {{"-platform", "no\x1bsuch"}, "QT_QPA_PLATFORM=no\\x1Bsuch"},
     };
     for (const auto& c : cases) {
         const Result r = RunProgram(c.args);
@@ -336,6 +339,7 @@ TEST(CommandLine, PlatformAndDisplayOptionsChooseTheDisplay) {
         const QStringList lines = OwnLines(r.err);
         ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
         EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.named))) << lines[0].toStdString();
+        EXPECT_FALSE(r.rawErr.contains('\x1b')) << lines[0].toStdString();
     }
 }
 
