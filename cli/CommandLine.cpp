@@ -1,14 +1,18 @@
 // Reading the command line: the options, the dates, the help and the usage errors (CommandLine.h).
 #include "cli/CommandLine.h"
 
-#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringList>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string_view>
+#include <utility>
 
 #include "chart/surface/ChartPicture.h"
 #include "chart/surface/Typography.h"
+#include "startup/NumericText.h"
+#include "startup/Utf8.h"
 #include "windows/rules/Load.h"
 
 #ifndef BIORHYTHM_VERSION
@@ -30,15 +34,18 @@ QString HelpText() {
                "  -b, --birth=日付       この生年月日を入力したものとして始めます\n"
                "  -d, --date=日付        グラフをこの日から表示します（--birth と一緒に）\n"
                "  -o, --output=ファイル  ウィンドウを開かずに、グラフをファイルに書き出して終わります\n"
-               "                         （--birth と一緒に。形式は拡張子で決まります: .png .svg .pdf）\n"
-               "  -w, --width=ピクセル   書き出すグラフの枠を含めた幅（%1〜%2、既定は %3）\n"
+               "                         （--birth と一緒に。形式は拡張子で決まります: .png .svg .pdf、\n"
+               "                         .csv はグラフの一日ごとの値の表）\n"
+               "  -w, --width=ピクセル   書き出すグラフの枠を含めた幅（%1〜%2、既定は %3。\n"
+               "                         .csv ではその幅のグラフの日数の行）\n"
                "  -h, --help             この説明を表示して終わります\n"
                "  -v, --version          版を表示して終わります\n"
                "\n"
                "日付は 1990-05-12、1990/5/12、1990年5月12日 のどれかの形で書きます（全角の数字も使えます）。\n"
+               "長いオプションは、ほかと紛れなければ先頭だけでも書けます（--bir=1990-05-12）。\n"
                "Qt のオプションのうち -platform 名前、-display 画面、-style 名前、-reverse が使えます。\n"
                "\n"
-               "終了コード: 0 正常、%4 日付が受け付けられなかった、%5 画面に接続できなかった、\n"
+               "終了コード: 0 正常、%4 日付が受け付けられなかったか説明を書き出せなかった、%5 画面に接続できなかった、\n"
                "%6 ファイルを書き込めなかった、%8 実行中に画面との接続が切れた、%7 コマンドラインの誤り\n")
         .arg(kNarrowestWidth)
         .arg(kWidestWidth)
@@ -57,172 +64,286 @@ Reading UsageError(const QString& what) {
     return r;
 }
 
-// Full-width digits as ASCII ones.
-QString HalfWidthDigits(QString s) {
-    for (QChar& c : s)
-        if (c >= QChar(0xFF10) && c <= QChar(0xFF19)) c = QChar(u'0' + (c.unicode() - 0xFF10));
-    return s;
+// An argument as a line may show it: read as UTF-8, control characters and
+// bytes that are not UTF-8 escaped.
+QString Shown(std::string_view arg) { return QString::fromStdString(utf8::Shown(arg)); }
+
+// Every option the command line knows: the program's own, and the toolkit
+// options still accepted, the two that choose the display (which go to the
+// environment) and two that change only the look.
+struct Option {
+    char letter;              // the short form, or none
+    const char* name;         // the long form; the toolkit's also with one dash
+    bool takesValue;
+    bool toolkit;             // taken out before the program's own are read
+    const char* environment;  // a toolkit option set here rather than passed on
+};
+constexpr Option kOptions[] = {
+    {'b', "birth", true, false, nullptr},
+    {'d', "date", true, false, nullptr},
+    {'o', "output", true, false, nullptr},
+    {'w', "width", true, false, nullptr},
+    {'h', "help", false, false, nullptr},
+    {'v', "version", false, false, nullptr},
+    {0, "platform", true, true, "QT_QPA_PLATFORM"},
+    {0, "display", true, true, "DISPLAY"},
+    {0, "style", true, true, nullptr},
+    {0, "reverse", false, true, nullptr},
+};
+
+QString LongForm(const Option& o) { return QStringLiteral("--") + QLatin1String(o.name); }
+
+// The option that `--typed` names: its whole long name, its letter (--b, as
+// the program has always taken it), or the beginning of one long name only,
+// as GNU programs take abbreviations. When none: the long names it begins,
+// if more than one.
+struct LongMatch {
+    const Option* option = nullptr;
+    QStringList candidates;
+};
+LongMatch MatchLong(std::string_view typed) {
+    LongMatch match;
+    std::vector<const Option*> beginning;
+    for (const Option& o : kOptions) {
+        if (typed == o.name || (typed.size() == 1 && typed[0] == o.letter)) return {&o, {}};
+        if (!typed.empty() && std::string_view(o.name).starts_with(typed)) beginning.push_back(&o);
+    }
+    if (beginning.size() == 1) match.option = beginning.front();
+    else
+        for (const Option* o : beginning) match.candidates << LongForm(*o);
+    return match;
 }
 
-// The toolkit options still accepted: the two that choose the display, which
-// go to the environment, and two that change only the look.
-struct ToolkitOption {
-    const char* name;
-    bool takesValue;
-    const char* environment;  // set from the value instead of passed on
+// An argument split at its first '=': the part before, and the value after.
+struct Split {
+    std::string_view name;
+    std::optional<std::string_view> value;
 };
-constexpr ToolkitOption kToolkitOptions[] = {
-    {"platform", true, "QT_QPA_PLATFORM"},
-    {"display", true, "DISPLAY"},
-    {"style", true, nullptr},
-    {"reverse", false, nullptr},
+Split SplitAtEquals(std::string_view arg) {
+    const auto eq = arg.find('=');
+    if (eq == std::string_view::npos) return {arg, std::nullopt};
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
+}
+
+QString MissingValue(const QString& option) { return QStringLiteral("「%1」の後に値がありません。").arg(option); }
+QString UnexpectedValue(const QString& option) { return QStringLiteral("「%1」は値をとりません。").arg(option); }
+
+// Step 1: the toolkit's options out of the arguments, by their own rules (a
+// single dash and the whole word, or two dashes as the program's own):
+// those that choose the display into the environment, where the display is
+// chosen from before the toolkit starts, the others into the toolkit's
+// arguments. What is left goes to `ours`.
+std::optional<Reading> TakeToolkitOptions(const std::vector<std::string>& args, std::vector<std::string>& ours,
+                                          Options& options) {
+    bool endOfOptions = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const Option* option = nullptr;
+        std::optional<std::string_view> value;
+        if (!endOfOptions && arg.size() > 1 && arg[0] == '-' && arg != "--") {
+            const bool twoDashes = arg[1] == '-';
+            const Split split = SplitAtEquals(arg.substr(twoDashes ? 2 : 1));
+            value = split.value;
+            if (twoDashes) option = MatchLong(split.name).option;
+            else
+                for (const Option& o : kOptions)
+                    if (split.name == o.name) option = &o;
+            // A value given to a toolkit option that takes none is the
+            // program's to refuse.
+            if (option && (!option->toolkit || (!option->takesValue && value))) option = nullptr;
+        }
+        if (arg == "--") endOfOptions = true;
+        if (!option) {
+            ours.emplace_back(arg);
+            continue;
+        }
+        if (option->takesValue && !value) {
+            if (i + 1 >= args.size()) {
+                const QString named = arg[1] == '-' ? LongForm(*option) : QStringLiteral("-") + QLatin1String(option->name);
+                return UsageError(MissingValue(named));
+            }
+            value = args[++i];
+        }
+        if (option->environment) {
+            qputenv(option->environment, QByteArray(value->data(), static_cast<qsizetype>(value->size())));
+        } else {
+            options.toolkitStrings.push_back(QByteArray("-") + option->name);
+            if (value) options.toolkitStrings.emplace_back(value->data(), static_cast<qsizetype>(value->size()));
+        }
+    }
+    return std::nullopt;
+}
+
+// What the parser found: each option's last value (empty for one that takes
+// none) by its long name, and the arguments that are no option.
+struct Parsed {
+    std::map<std::string, std::string, std::less<>> values;
+    std::vector<std::string> positional;
+    bool has(std::string_view name) const { return values.find(name) != values.end(); }
+    const std::string& value(std::string_view name) const { return values.find(name)->second; }
 };
 
-// The toolkit option an argument names (-name, --name, -name=value or
-// --name=value), if any, and the value written with '='.
-const ToolkitOption* ToolkitOptionOf(const QString& arg, std::optional<QString>& value) {
-    if (!arg.startsWith(u'-') || arg == QLatin1String("-") || arg == QLatin1String("--")) return nullptr;
-    QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
-    const qsizetype eq = name.indexOf(u'=');
-    if (eq >= 0) {
-        value = name.mid(eq + 1);
-        name.truncate(eq);
+// Step 2: the program's options read GNU style: -b VALUE, -bVALUE (and
+// -b=VALUE), letters that take no value run together (-hv), --birth VALUE,
+// --birth=VALUE and unambiguous abbreviations; "--" ends the options. The
+// first unknown option is reported before any other fault, as the program
+// always has.
+std::optional<Reading> Parse(const std::vector<std::string>& args, Parsed& parsed) {
+    std::optional<QString> unknown, fault;
+    const auto found = [&](std::optional<QString>& first, QString what) {
+        if (!first) first = std::move(what);
+    };
+    bool endOfOptions = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (endOfOptions || arg.size() < 2 || arg[0] != '-') {
+            parsed.positional.emplace_back(arg);
+        } else if (arg == "--") {
+            endOfOptions = true;
+        } else if (arg[1] == '-') {
+            const Split split = SplitAtEquals(arg.substr(2));
+            const LongMatch match = MatchLong(split.name);
+            if (!match.option && match.candidates.isEmpty()) {
+                found(unknown, QStringLiteral("「--%1」というオプションはありません。").arg(Shown(split.name)));
+            } else if (!match.option) {
+                found(fault, QStringLiteral("「--%1」だけではどのオプションか決まりません（%2）。")
+                                 .arg(Shown(split.name), match.candidates.join(QStringLiteral("、"))));
+            } else if (match.option->takesValue && !split.value && i + 1 >= args.size()) {
+                found(fault, MissingValue(LongForm(*match.option)));
+            } else if (!match.option->takesValue && split.value) {
+                found(fault, UnexpectedValue(LongForm(*match.option)));
+            } else {
+                parsed.values[match.option->name] =
+                    !match.option->takesValue ? std::string() : split.value ? std::string(*split.value) : args[++i];
+            }
+        } else {
+            // Letters, each an option, up to one that takes a value: the
+            // rest of the word is its value, or else the next argument.
+            for (std::size_t pos = 1; pos < arg.size(); ++pos) {
+                const Option* option = nullptr;
+                for (const Option& o : kOptions)
+                    if (o.letter && o.letter == arg[pos]) option = &o;
+                // An unknown letter is named by the word typed (-stylesheet, not -s).
+                if (!option) {
+                    found(unknown, QStringLiteral("「%1」というオプションはありません。").arg(Shown(arg)));
+                    break;
+                }
+                const QString shortForm = QStringLiteral("-") + QLatin1Char(option->letter);
+                if (option->takesValue) {
+                    std::string_view rest = arg.substr(pos + 1);
+                    if (!rest.empty()) parsed.values[option->name] = rest.substr(rest[0] == '=' ? 1 : 0);
+                    else if (i + 1 < args.size()) parsed.values[option->name] = args[++i];
+                    else found(fault, MissingValue(shortForm));
+                    break;
+                }
+                parsed.values[option->name] = std::string();
+                if (pos + 1 < arg.size() && arg[pos + 1] == '=') {
+                    found(fault, UnexpectedValue(shortForm));
+                    break;
+                }
+            }
+        }
     }
-    for (const ToolkitOption& o : kToolkitOptions)
-        if (name == QLatin1String(o.name)) return (o.takesValue || !value) ? &o : nullptr;
-    return nullptr;
+    if (unknown) return UsageError(*unknown);
+    if (fault) return UsageError(*fault);
+    return std::nullopt;
+}
+
+// A width by the numeric rule (blanks around, full-width digits, leading
+// zeros and a sign as any number may have them): its value when that is a
+// whole number of pixels in range.
+std::optional<int> ReadWidth(const std::string& text) {
+    const auto number = numtext::Decimal::Parse(text);
+    if (!number || !number->fracDigits.empty() || number->Compare(kNarrowestWidth) < 0 ||
+        number->Compare(kWidestWidth) > 0)
+        return std::nullopt;
+    return std::stoi(number->intDigits);
+}
+
+// Step 3: the values checked and taken into `r`'s options.
+Reading Checked(const Parsed& parsed, Reading r) {
+    if (parsed.has("help")) {
+        r.exitCode = 0;
+        r.out = HelpText();
+        return r;
+    }
+    if (parsed.has("version")) {
+        r.exitCode = 0;
+        r.out = kProgram + QStringLiteral(" " BIORHYTHM_VERSION "\n");
+        return r;
+    }
+    if (!parsed.positional.empty())
+        return UsageError(QStringLiteral("余分な引数「%1」があります。").arg(Shown(parsed.positional.front())));
+
+    for (const auto& [name, into] : {std::pair{"birth", &r.options.birth}, std::pair{"date", &r.options.date}}) {
+        if (!parsed.has(name)) continue;
+        *into = ReadDate(QString::fromStdString(parsed.value(name)));
+        if (!*into)
+            return UsageError(QStringLiteral("「--%1」の日付「%2」が読めません（1990-05-12、1990/5/12、1990年5月12日 の形で書いて下さい）。")
+                                  .arg(QLatin1String(name), Shown(parsed.value(name))));
+    }
+    if (r.options.date && !r.options.birth)
+        return UsageError(QStringLiteral("「--date」は「--birth」と一緒に使って下さい。"));
+
+    if (parsed.has("output")) {
+        const std::string& name = parsed.value("output");
+        r.options.output = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
+        if (!r.options.birth) return UsageError(QStringLiteral("「--output」は「--birth」と一緒に使って下さい。"));
+        const QString decoded = QString::fromStdString(name);
+        r.options.table = QFileInfo(decoded).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+        if (!r.options.table && !PictureFormatOf(decoded))
+            return UsageError(QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf、.csv のどれかにして下さい。")
+                                  .arg(Shown(name)));
+    }
+    r.options.width = DefaultWidth();
+    if (parsed.has("width")) {
+        if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--width」は「--output」と一緒に使って下さい。"));
+        const auto px = ReadWidth(parsed.value("width"));
+        if (!px)
+            return UsageError(QStringLiteral("「--width」の値「%1」が正しくありません（%2 から %3 までのピクセル数で指定して下さい）。")
+                                  .arg(Shown(parsed.value("width")))
+                                  .arg(kNarrowestWidth)
+                                  .arg(kWidestWidth));
+        r.options.width = *px;
+    }
+    return r;
 }
 
 }  // namespace
 
 int DefaultWidth() {
-    const int chartTwips = 1024 * kTwipsPerPixel - kScreenMarginTwips - kChartMarginTwips;
+    const int chartTwips = WidthsOnScreen(kDefaultScreenPixels * kTwipsPerPixel).chart;
     return static_cast<int>(std::lround(static_cast<double>(chartTwips) / kTwipsPerPixel));
 }
 
 std::optional<WrittenDate> ReadDate(const QString& text) {
     // Digits of either width; separators of either width, the same twice.
-    static const QRegularExpression numeric(QStringLiteral(
-        "^\\s*([0-9０-９]+)([-－/／])([0-9０-９]+)\\2([0-9０-９]+)\\s*$"));
-    static const QRegularExpression japanese(QStringLiteral(
-        "^\\s*([0-9０-９]+)年([0-9０-９]+)月([0-9０-９]+)日\\s*$"));
+    static const QRegularExpression numeric(QStringLiteral("^([0-9０-９]+)([-－/／])([0-9０-９]+)\\2([0-9０-９]+)$"));
+    static const QRegularExpression japanese(QStringLiteral("^([0-9０-９]+)年([0-9０-９]+)月([0-9０-９]+)日$"));
+    const std::string written = text.toStdString();
+    const std::string_view trimmed = numtext::Trimmed(written);
+    const QString date = QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
     const auto parts = [&](const QRegularExpressionMatch& m, int year, int month, int day) {
         return WrittenDate{text, {m.captured(year).toStdString(), m.captured(month).toStdString(),
                                   m.captured(day).toStdString()}};
     };
-    if (const auto m = numeric.match(text); m.hasMatch()) return parts(m, 1, 3, 4);
-    if (const auto m = japanese.match(text); m.hasMatch()) return parts(m, 1, 2, 3);
+    if (const auto m = numeric.match(date); m.hasMatch()) return parts(m, 1, 3, 4);
+    if (const auto m = japanese.match(date); m.hasMatch()) return parts(m, 1, 2, 3);
     return std::nullopt;
 }
 
 Reading ReadCommandLine(int argc, char** argv) {
+    const std::vector<std::string> args(argv, argv + argc);
     Reading r;
-    // The toolkit's options first, by their own rules (a single dash and a
-    // whole word); what remains is the program's, read GNU style.
-    QStringList ours{argc > 0 ? QString::fromLocal8Bit(argv[0]) : kProgram};
+    std::vector<std::string> ours;
+    if (auto refused = TakeToolkitOptions(args, ours, r.options)) return *refused;
     r.options.toolkitArgs.push_back(argc > 0 ? argv[0] : nullptr);
-    bool endOfOptions = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        std::optional<QString> value;
-        const ToolkitOption* option = endOfOptions ? nullptr : ToolkitOptionOf(arg, value);
-        if (arg == QLatin1String("--")) endOfOptions = true;
-        if (!option) {
-            ours << arg;
-            continue;
-        }
-        if (option->takesValue && !value) {
-            if (i + 1 >= argc) return UsageError(QStringLiteral("「%1」の後に値がありません。").arg(arg));
-            value = QString::fromLocal8Bit(argv[++i]);
-        }
-        if (option->environment) {
-            qputenv(option->environment, value->toLocal8Bit());
-        } else {
-            r.options.toolkitStrings.push_back(QByteArray("-") + option->name);
-            if (value) r.options.toolkitStrings.push_back(value->toLocal8Bit());
-        }
-    }
     for (QByteArray& s : r.options.toolkitStrings) r.options.toolkitArgs.push_back(s.data());
     r.options.toolkitArgc = static_cast<int>(r.options.toolkitArgs.size());
     r.options.toolkitArgs.push_back(nullptr);
-
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
-    const QCommandLineOption birth({QStringLiteral("b"), QStringLiteral("birth")}, {}, QStringLiteral("date"));
-    const QCommandLineOption date({QStringLiteral("d"), QStringLiteral("date")}, {}, QStringLiteral("date"));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("file"));
-    const QCommandLineOption width({QStringLiteral("w"), QStringLiteral("width")}, {}, QStringLiteral("pixels"));
-    parser.addOptions({help, version, birth, date, output, width});
-    if (!parser.parse(ours)) {
-        if (!parser.unknownOptionNames().isEmpty()) {
-            const QString name = parser.unknownOptionNames().first();
-            // A letter the parser took out of a word with one dash is named
-            // by that word, as it was typed (-stylesheet, not -s).
-            QString typed = QStringLiteral("--") + name;
-            if (name.size() == 1) {
-                typed = QStringLiteral("-") + name;
-                for (const QString& arg : ours.mid(1))
-                    if (arg.startsWith(u'-') && !arg.startsWith(QLatin1String("--")) && arg.contains(name)) {
-                        typed = arg;
-                        break;
-                    }
-            }
-            return UsageError(QStringLiteral("「%1」というオプションはありません。").arg(typed));
-        }
-        // The parser's other complaints name the option in quotes.
-        static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
-        const QString text = parser.errorText();
-        const QString name = quoted.match(text).captured(1);
-        if (text.startsWith(QLatin1String("Missing value")))
-            return UsageError(QStringLiteral("「%1」の後に値がありません。").arg(name));
-        return UsageError(QStringLiteral("「%1」は値をとりません。").arg(name));
-    }
-    if (parser.isSet(help)) {
-        r.exitCode = 0;
-        r.out = HelpText();
-        return r;
-    }
-    if (parser.isSet(version)) {
-        r.exitCode = 0;
-        r.out = kProgram + QStringLiteral(" " BIORHYTHM_VERSION "\n");
-        return r;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return UsageError(QStringLiteral("余分な引数「%1」があります。").arg(parser.positionalArguments().first()));
-
-    const auto readDate = [&](const QCommandLineOption& o, std::optional<WrittenDate>& into) -> std::optional<Reading> {
-        if (!parser.isSet(o)) return std::nullopt;
-        into = ReadDate(parser.value(o));
-        if (into) return std::nullopt;
-        return UsageError(QStringLiteral("「--%1」の日付「%2」が読めません（1990-05-12、1990/5/12、1990年5月12日 の形で書いて下さい）。")
-                              .arg(o.names().last(), parser.value(o)));
-    };
-    if (auto e = readDate(birth, r.options.birth)) return *e;
-    if (auto e = readDate(date, r.options.date)) return *e;
-    if (r.options.date && !r.options.birth)
-        return UsageError(QStringLiteral("「--date」は「--birth」と一緒に使って下さい。"));
-
-    if (parser.isSet(output)) {
-        r.options.output = parser.value(output);
-        if (!r.options.birth) return UsageError(QStringLiteral("「--output」は「--birth」と一緒に使って下さい。"));
-        if (!PictureFormatOf(r.options.output)) return UsageError(UnknownFormatMessage(r.options.output));
-    }
-    r.options.width = DefaultWidth();
-    if (parser.isSet(width)) {
-        if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--width」は「--output」と一緒に使って下さい。"));
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-        const QString value = HalfWidthDigits(parser.value(width).trimmed());
-        const int px = digits.match(value).hasMatch() ? value.toInt() : 0;
-        if (px < kNarrowestWidth || px > kWidestWidth)
-            return UsageError(QStringLiteral("「--width」の値「%1」が正しくありません（%2 から %3 までのピクセル数で指定して下さい）。")
-                                  .arg(parser.value(width))
-                                  .arg(kNarrowestWidth)
-                                  .arg(kWidestWidth));
-        r.options.width = px;
-    }
-    return r;
+    Parsed parsed;
+    if (auto refused = Parse(ours, parsed)) return *refused;
+    return Checked(parsed, std::move(r));
 }
 
 }  // namespace cli

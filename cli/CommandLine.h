@@ -1,5 +1,6 @@
 // The program's command line: its own options (GNU style, Japanese texts)
-// and the few toolkit options it still accepts.
+// and the few toolkit options it still accepts, read in three steps: the
+// toolkit's options taken out, the rest parsed, the values checked.
 #pragma once
 
 #include <QByteArray>
@@ -13,8 +14,8 @@
 
 namespace cli {
 
-// The picture's width when none is asked for: the chart's width on a screen
-// 1024 pixels wide.
+// The picture's width when none is asked for: the chart's width on the
+// default picture's screen (kDefaultScreenPixels), as the load works it out.
 int DefaultWidth();
 inline constexpr int kNarrowestWidth = 100;
 inline constexpr int kWidestWidth = 10000;
@@ -27,14 +28,17 @@ struct WrittenDate {
 };
 
 // Reads 1990-05-12, 1990/5/12 or 1990年5月12日 (half-width or full-width
-// digits and separators, blanks around allowed); nothing for another form.
+// digits and separators, blanks around as the date fields take them around
+// a number, ideographic and no-break spaces included); nothing for another
+// form.
 // Whether it is a date the program accepts is for the program's checks.
 std::optional<WrittenDate> ReadDate(const QString& text);
 
 struct Options {
     std::optional<WrittenDate> birth;  // --birth
     std::optional<WrittenDate> date;   // --date, only with --birth
-    QString output;                    // --output, empty for the window
+    QByteArray output;                 // --output, the name's bytes; empty for the window
+    bool table = false;                // --output names a .csv: the values, not a picture
     int width = 0;                     // --width, or DefaultWidth()
     // The arguments for the toolkit: the program's name and the toolkit
     // options it still accepts (-style, -reverse); argc and argv as

@@ -1,13 +1,21 @@
 // What the command line settles before any window: its output, the dates checked, a picture written (Start.h).
 #include "cli/Start.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
+#include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
 #include "chart/surface/ChartPicture.h"
 #include "chart/surface/Typography.h"
+#include "chart/surface/WholeFile.h"
+#include "startup/Utf8.h"
 #include "startup/Module1.h"
 #include "desktop/ToolkitMessages.h"
 #include "windows/rules/Checks.h"
@@ -33,7 +41,8 @@ public:
 
 QString RefusalLine(const char* what, const WrittenDate& date, const Refusal& refusal) {
     return QStringLiteral("pemu-biorhythm: %1「%2」: %3")
-        .arg(QString::fromUtf8(what), date.text, QString::fromStdString(refusal.message));
+        .arg(QString::fromUtf8(what), QString::fromStdString(utf8::Shown(date.text.toStdString())),
+             QString::fromStdString(refusal.message));
 }
 
 // The dates entered on `m`, as start-up and the load left it: the birth date
@@ -52,7 +61,71 @@ std::optional<QString> EnterDates(Module1& m, const Options& options) {
     return std::nullopt;
 }
 
+// Says `line` on standard error and gives `code`, to end with.
+int Said(const QString& line, int code) {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    return code;
+}
+
 int BoxHeight() { return static_cast<int>(std::lround(static_cast<double>(kChartHeightTwips) / kTwipsPerPixel)); }
+
+// The state of the chart asked for, as a picture of the box `box` shows it:
+// the load for that width, the dates entered. The line to print when a date
+// is refused.
+std::optional<QString> LoadChart(Module1& m, const Options& options, std::chrono::year_month_day today, QSize box) {
+    Main(m, today, {});
+    LoadForChartWidth(m, box.width() * kTwipsPerPixel, (box.height() - 2 * kChartFramePx) * kTwipsPerPixel);
+    return EnterDates(m, options);
+}
+
+// A field as RFC 4180 writes it: in double quotes, with its quotes doubled,
+// when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// The chart's days as a table for spreadsheets: a header row, then each day
+// of the chart with its date (ISO 8601), the days lived and the three
+// rhythms in whole percent as the chart's description gives them; UTF-8
+// with a byte-order mark (so that spreadsheet programs read the header
+// right), fields and line ends as RFC 4180 has them.
+QByteArray ValuesTable(Module1& m) {
+    NoDrawing none;
+    clsTavo(m, none, {}).HYOJI();
+    std::string table = "\xEF\xBB\xBF";
+    const auto row = [&](std::initializer_list<std::string> fields) {
+        for (const std::string& f : fields) table += (&f == fields.begin() ? "" : ",") + CsvField(f);
+        table += "\r\n";
+    };
+    const auto percent = [](const RhythmKind& r) { return std::string(r.name) + "(%)"; };
+    row({"日付", "生まれてからの日数", percent(kRhythms[0]), percent(kRhythms[1]), percent(kRhythms[2])});
+    for (int k = 0; k < m.hyoji_su; ++k) {
+        const auto day = RhythmOfDay(m, k);
+        if (!day) break;
+        const int year = static_cast<int>(day->date.year());
+        char date[24];
+        // Years beyond four digits take their sign, as ISO 8601 extends them.
+        std::snprintf(date, sizeof date, year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", year,
+                      static_cast<unsigned>(day->date.month()), static_cast<unsigned>(day->date.day()));
+        row({date, std::to_string(m.disp_tuusan - m.sei_tuusan + k), std::to_string(day->physical),
+             std::to_string(day->emotional), std::to_string(day->intellectual)});
+    }
+    return QByteArray::fromStdString(table);
+}
+
+// --output with a .csv: the values of the chart the width asks for, with no
+// toolkit at all (a table needs no font).
+int WriteTable(const Options& options, std::chrono::year_month_day today) {
+    Module1 m;
+    if (const auto refused = LoadChart(m, options, today, QSize(options.width, BoxHeight())))
+        return Said(*refused, kExitRefused);
+    if (const auto failed = WriteWholeFile(options.output, ValuesTable(m)))
+        return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
+    return 0;
+}
 
 }  // namespace
 
@@ -60,11 +133,15 @@ std::optional<QString> CheckRequestedDates(const Options& options, std::chrono::
     if (!options.birth) return std::nullopt;
     Module1 m;
     Main(m, today, {});
-    LoadMainWindow(m, 1024 * kTwipsPerPixel, 1);
+    LoadMainWindow(m, kDefaultScreenPixels * kTwipsPerPixel, 1);
     return EnterDates(m, options);
 }
 
 int WritePicture(const Options& options, std::chrono::year_month_day today, char* programName) {
+    // A limit on the file's size (ulimit -f) fails the write, which says so,
+    // rather than ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (options.table) return WriteTable(options, today);
     // No display: fonts and images only. The toolkit's own messages (its
     // runtime folder, fonts) are for those who ask for them, as in the windows.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -77,19 +154,17 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
     char* argv[] = {programName, nullptr};
     QGuiApplication app(argc, argv);
 
-    Module1 m;
-    Main(m, today, {});
-    const QSize box(options.width, BoxHeight());
-    LoadForChartWidth(m, box.width() * kTwipsPerPixel, (box.height() - 2 * kChartFramePx) * kTwipsPerPixel);
-    if (const auto refused = EnterDates(m, options)) {
-        std::fprintf(stderr, "%s\n", refused->toUtf8().constData());
-        return kExitRefused;
-    }
-    const ChartPicture picture(m, box);
-    if (const auto failed = picture.save(options.output)) {
-        std::fprintf(stderr, "pemu-biorhythm: %s\n", failed->toUtf8().constData());
+    // Without a Japanese font the picture would hold boxes for its text.
+    if (!HaveJapaneseFont()) {
+        std::fputs(kNoJapaneseFontLine, stderr);
         return kExitNotWritten;
     }
+    Module1 m;
+    const QSize box(options.width, BoxHeight());
+    if (const auto refused = LoadChart(m, options, today, box)) return Said(*refused, kExitRefused);
+    const ChartPicture picture(m, box);
+    if (const auto failed = picture.save(options.output, *PictureFormatOf(QFile::decodeName(options.output))))
+        return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
     return 0;
 }
 
@@ -97,12 +172,15 @@ std::optional<int> RunBeforeWindows(Reading& reading, std::chrono::year_month_da
     if (reading.exitCode) {
         std::fputs(reading.out.toUtf8().constData(), stdout);
         std::fputs(reading.err.toUtf8().constData(), stderr);
+        // The help or version lost (a full disk, a closed output) is said.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            const int error = errno;
+            return Said(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした（%1）。").arg(WriteFailure(error)),
+                        kExitNotShown);
+        }
         return reading.exitCode;
     }
-    if (const auto refused = CheckRequestedDates(reading.options, today)) {
-        std::fprintf(stderr, "%s\n", refused->toUtf8().constData());
-        return kExitRefused;
-    }
+    if (const auto refused = CheckRequestedDates(reading.options, today)) return Said(*refused, kExitRefused);
     if (!reading.options.output.isEmpty()) return WritePicture(reading.options, today, programName);
     return std::nullopt;
 }

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "desktop/WindowSystem.h"
+#include "startup/Utf8.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ std::string env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
+
+// A variable's value as a line shows it: it may come from -display or
+// -platform, so its control characters are escaped.
+std::string shownEnv(const char* name) { return utf8::Shown(env(name)); }
 
 // The probe's connection to a local X server, held until the toolkit has its
 // own: an X server resets itself when its last client leaves, so one with no
@@ -152,7 +157,7 @@ bool haveWaylandPlugin() {
 std::string namedDisplays() {
     std::string named;
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const std::string v = env(var);
+        const std::string v = shownEnv(var);
         if (v.empty()) continue;
         if (!named.empty()) named += "、";
         named += std::string(var) + '=' + v;
@@ -166,7 +171,7 @@ std::string noneNamed() {
 
 // The same for platforms the user chose ("wayland;xcb").
 std::string noneNamedFor(const std::string& chosen) {
-    return std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen + " の画面が設定されていません。";
+    return std::string(kProgram) + "QT_QPA_PLATFORM=" + utf8::Shown(chosen) + " の画面が設定されていません。";
 }
 
 std::string unreachable() {
@@ -177,11 +182,11 @@ std::string unreachable() {
 // are set when that is not known; the platform when it has none.
 std::string displayInUse() {
     const std::string platform = env("QT_QPA_PLATFORM");
-    if (platform.rfind("xcb", 0) == 0 && !env("DISPLAY").empty()) return "DISPLAY=" + env("DISPLAY");
+    if (platform.rfind("xcb", 0) == 0 && !env("DISPLAY").empty()) return "DISPLAY=" + shownEnv("DISPLAY");
     if (platform.rfind("wayland", 0) == 0 && !env("WAYLAND_DISPLAY").empty())
-        return "WAYLAND_DISPLAY=" + env("WAYLAND_DISPLAY");
+        return "WAYLAND_DISPLAY=" + shownEnv("WAYLAND_DISPLAY");
     const std::string named = namedDisplays();
-    return named.empty() ? "QT_QPA_PLATFORM=" + platform : named;
+    return named.empty() ? "QT_QPA_PLATFORM=" + utf8::Shown(platform) : named;
 }
 
 // Whether a TCP server could listen on `port` of every address, as Qt's VNC
@@ -202,13 +207,12 @@ bool canListen(int port) {
 
 // Why a platform (one entry of QT_QPA_PLATFORM, with its options) can show
 // no window to anyone, where that is known before the toolkit starts.
-std::optional<std::string> unseen(const QString& entry, DisplayUse use) {
+std::optional<std::string> unseen(const QString& entry) {
     const QStringList parts = entry.split(QLatin1Char(':'));
     const QString name = parts.front();
-    const std::string said = std::string(kProgram) + "QT_QPA_PLATFORM=" + name.toStdString();
+    const std::string said = std::string(kProgram) + "QT_QPA_PLATFORM=" + utf8::Shown(name.toStdString());
     // These draw into memory only: the program would run on, unseen.
-    if (name == QLatin1String("minimal") || name == QLatin1String("minimalegl") ||
-        (name == QLatin1String("offscreen") && use == DisplayUse::Screen))
+    if (name == QLatin1String("minimal") || name == QLatin1String("minimalegl") || name == QLatin1String("offscreen"))
         return said + " ではウィンドウを画面に表示できません。";
     if (name == QLatin1String("vnc")) {
         int port = 5900;  // Qt's
@@ -229,7 +233,7 @@ std::string silent() {
 
 }  // namespace
 
-std::optional<std::string> chooseDisplay(DisplayUse use) {
+std::optional<std::string> chooseDisplay() {
     const std::string chosen = env("QT_QPA_PLATFORM");
     // Built without X11 of its own, the program does not probe DISPLAY: an
     // X server is then the toolkit's to try, as is the platform's own
@@ -255,7 +259,7 @@ std::optional<std::string> chooseDisplay(DisplayUse use) {
             if (name == QLatin1String("xcb") && haveX11() ? x && xAnswers()
                 : name.startsWith(QLatin1String("wayland")) ? wayland && waylandAnswers()
                                                             : true)
-                return unseen(entry, use);
+                return unseen(entry);
             if (xSilent()) return silent();
         }
         return namedDisplays().empty() ? noneNamedFor(chosen) : unreachable();
@@ -295,7 +299,7 @@ std::string displayFailedMessage() {
     if (display && !namedDisplays().empty()) return unreachable();
     if (display && !haveX11() && env("WAYLAND_SOCKET").empty())
         return chosen.isEmpty() ? noneNamed() : noneNamedFor(chosen.toStdString());
-    return std::string(kProgram) + "QT_QPA_PLATFORM=" + chosen.toStdString() + " の画面を開けませんでした。";
+    return std::string(kProgram) + "QT_QPA_PLATFORM=" + utf8::Shown(chosen.toStdString()) + " の画面を開けませんでした。";
 }
 
 std::optional<std::string> checkScreens() {

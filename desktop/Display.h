@@ -9,24 +9,18 @@
 
 #include "startup/ExitCodes.h"
 
-// What the windows are for: shown on a screen, or drawn for an output the
-// user asked for, which the offscreen platform serves (set in
-// QT_QPA_PLATFORM by the caller, or by the user).
-enum class DisplayUse { Screen, Output };
-
 // Picks the Qt platform for this run and sets it in the environment:
 // the X server named by DISPLAY when it answers (an X11 session, or XWayland
 // in a Wayland session), the Wayland compositor named by WAYLAND_DISPLAY
 // otherwise. A platform the user chose with QT_QPA_PLATFORM is kept, unless
-// it can show no window to anyone: minimal, offscreen (unless `use` is
-// Output), vnc when it cannot listen on its port. An X server over the
-// network must complete a connection set-up within the time allowed (see
+// it can show no window to anyone: minimal, offscreen, vnc when it cannot
+// listen on its port. An X server over the network must complete a connection set-up within the time allowed (see
 // DisplayDeadline). Built without X11 (haveX11()), the X server is not
 // probed, and with no Wayland compositor answering the platform is the
 // toolkit's own default.
 // Returns the one-line message to give instead when no display can be
 // reached (or none is named).
-std::optional<std::string> chooseDisplay(DisplayUse use = DisplayUse::Screen);
+std::optional<std::string> chooseDisplay();
 
 // After the toolkit has started: the line to give when it has no screen to
 // show the windows on (linuxfb without a frame buffer, for one).

@@ -33,7 +33,7 @@ DesktopSession::DesktopSession(int& argc, char** argv) {
     toolkitDisplayOpened();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
-    if (!HaveJapaneseFont()) std::fprintf(stderr, "%s\n", NoJapaneseFontLine().toUtf8().constData());
+    if (!HaveJapaneseFont()) std::fputs(kNoJapaneseFontLine, stderr);
     toolkitTexts_.emplace();
 }
 

@@ -19,10 +19,6 @@ bool IsTabOrLineBreak(char32_t c) {
     }
 }
 
-namespace {
-
-// White space a paste can bring around a number: tabs and line breaks, and
-// every Unicode space separator (no-break space, ideographic space U+3000, ...).
 bool IsBlank(char32_t c) {
     if (IsTabOrLineBreak(c)) return true;
     switch (c) {
@@ -32,6 +28,24 @@ bool IsBlank(char32_t c) {
             return c >= U'\u2000' && c <= U'\u200A';
     }
 }
+
+std::string_view Trimmed(std::string_view text) {
+    std::size_t b = 0;
+    for (std::size_t pos = 0; pos < text.size(); b = pos)
+        if (!IsBlank(utf8::Next(text, pos))) break;
+    std::size_t e = text.size();
+    while (e > b) {
+        // The last character starts at the last byte that is not a continuation.
+        std::size_t start = e - 1;
+        while (start > b && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        std::size_t pos = start;
+        if (!IsBlank(utf8::Next(text, pos)) || pos != e) break;
+        e = start;
+    }
+    return text.substr(b, e - b);
+}
+
+namespace {
 
 // The ASCII character a full-width digit, sign or point stands for, or the
 // character itself.

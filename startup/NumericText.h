@@ -58,6 +58,13 @@ std::string Comparable(std::string_view text);
 // blanks around a number, and a date field drops them from a paste.
 bool IsTabOrLineBreak(char32_t c);
 
+// Whether a character is one of the blanks above, which are dropped around
+// a number (and around a date on the command line).
+bool IsBlank(char32_t c);
+
+// The UTF-8 text less the blanks around it.
+std::string_view Trimmed(std::string_view text);
+
 // Number of characters (Unicode code points) in a UTF-8 text.
 std::size_t Length(std::string_view text);
 

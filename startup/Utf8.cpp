@@ -1,6 +1,8 @@
 // Reading UTF-8 one character at a time (Utf8.h).
 #include "startup/Utf8.h"
 
+#include <cstdio>
+
 namespace utf8 {
 
 char32_t Next(std::string_view s, std::size_t& pos) {
@@ -25,6 +27,23 @@ char32_t Next(std::string_view s, std::size_t& pos) {
     }
     pos += len;
     return cp;
+}
+
+std::string Shown(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t start = pos;
+        const char32_t c = Next(s, pos);
+        char escape[8] = {};
+        if (c == kInvalid || c < 0x20 || c == 0x7F)
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(s[start]));
+        else if (c >= 0x80 && c < 0xA0)
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+        if (escape[0]) out += escape;
+        else out.append(s.substr(start, pos - start));
+    }
+    return out;
 }
 
 }  // namespace utf8

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -20,9 +22,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +41,9 @@
 
 #ifndef PROGRAM_PATH
 #error "PROGRAM_PATH must name the built program"
+#endif
+#ifndef NO_JAPANESE_FONTS
+#error "NO_JAPANESE_FONTS must name a font configuration without Japanese"
 #endif
 
 namespace {
@@ -49,6 +58,7 @@ constexpr int kDefaultWidth = 901;
 struct Result {
     int code = -1;
     QString out, err;
+    QByteArray rawErr;  // standard error's bytes
 };
 
 // Runs the built program with these arguments and no display, unless
@@ -80,8 +90,20 @@ Result RunProgram(const QStringList& args, const QString& prefix = {}, bool with
     }
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.rawErr = p.readAllStandardError();
+    r.err = QString::fromUtf8(r.rawErr);
     return r;
+}
+
+// Runs the built program with arguments given as bytes, UTF-8 or not, in
+// `folder`, with no display: Python's os.execv passes them as they are.
+Result RunWithBytes(const std::vector<QByteArray>& args, const QString& folder) {
+    QStringList hex{QStringLiteral("-c"),
+                    QStringLiteral("import os, sys; os.chdir(sys.argv[1]); "
+                                   "os.execv(sys.argv[2], [sys.argv[2]] + [bytes.fromhex(a) for a in sys.argv[3:]])"),
+                    folder, QStringLiteral(PROGRAM_PATH)};
+    for (const QByteArray& a : args) hex << QString::fromLatin1(a.toHex());
+    return RunProgram(hex, {}, false, QStringLiteral("python3"));
 }
 
 // The lines on standard error: the program's own, the toolkit being kept quiet.
@@ -136,14 +158,16 @@ TEST(CommandLine, CopiedAloneItWritesEveryFormat) {
     EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.pdf", "chart.png", "chart.svg", "pemu-biorhythm"}));
 }
 
-// A refused command line leaves an existing file as it was and says why in
-// one line; a usage error adds a line pointing to --help.
+// A refused command line leaves an existing file (picture or table) as it
+// was and says why in one line; a usage error adds a line pointing to --help.
 TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("chart.png"));
     const QString svg = dir.filePath(QStringLiteral("chart.svg"));
+    const QString csv = dir.filePath(QStringLiteral("chart.csv"));
     Write(out, "kept");
     Write(svg, "kept");
+    Write(csv, "kept");
     const struct {
         QStringList args;
         int code;
@@ -170,7 +194,14 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
         {{"-stylesheet", "a.qss"}, 64, "「-stylesheet」というオプションはありません。"},  // a Qt option not kept
         {{"-qwindowgeometry", "10x10"}, 64, "「-qwindowgeometry」というオプションはありません。"},
         {{"--birth"}, 64, "「--birth」の後に値がありません。"},
+        {{"--bir"}, 64, "「--birth」の後に値がありません。"},   // an abbreviation, named in full
+        {{"-hb"}, 64, "「-b」の後に値がありません。"},           // the letter that wants the value
+        {{"--birthday=1990-05-12"}, 64, "「--birthday」というオプションはありません。"},
         {{"--help=yes"}, 64, "「--help」は値をとりません。"},
+        {{"--vers=1"}, 64, "「--version」は値をとりません。"},
+        {{"-h=yes"}, 64, "「-h」は値をとりません。"},
+        {{"--reverse=1"}, 64, "「--reverse」は値をとりません。"},  // a toolkit option's
+        {{"--sty"}, 64, "「--style」の後に値がありません。"},
         {{"--birth", "1990.5.12"}, 64, "の形で書いて下さい）。"},
         {{"--birth", "1990-5"}, 64, "の形で書いて下さい）。"},
         {{"--birth", "1990-5/12"}, 64, "の形で書いて下さい）。"},
@@ -180,11 +211,16 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
         {{"--birth", "1990-05-12", "-o", "x.png", "--width", "99"}, 64, "ピクセル数で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.png", "--width", "10001"}, 64, "ピクセル数で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.png", "--width", "6.4e2"}, 64, "ピクセル数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.png", "--width", "640.5"}, 64, "ピクセル数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.png", "--width", "-640"}, 64, "ピクセル数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.png", "--width", "0000000000099"}, 64, "ピクセル数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.csv", "--width", "10000.1"}, 64, "ピクセル数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.png", "--width", ""}, 64, "ピクセル数で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-platform"}, 64, "「-platform」の後に値がありません。"},
         {{"stray"}, 64, "余分な引数「stray」があります。"},
     };
     for (const auto& c : cases) {
-        for (const QString& file : {out, svg}) {
+        for (const QString& file : {out, svg, csv}) {
             QStringList args = c.args;
             if (c.code == 1) args << QStringLiteral("--output") << file;
             const Result r = RunProgram(args);
@@ -205,12 +241,12 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
     // An extension the program cannot write is refused before anything is drawn.
     const Result r = RunProgram({"--birth", "1990-05-12", "--output", dir.filePath("chart.jpg")});
     EXPECT_EQ(r.code, 64);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("拡張子を .png、.svg、.pdf のどれかにして下さい。")));
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.png", "chart.svg"}));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("拡張子を .png、.svg、.pdf、.csv のどれかにして下さい。"))) << r.err.toStdString();
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.csv", "chart.png", "chart.svg"}));
 }
 
 // -platform and -display choose the display as QT_QPA_PLATFORM and DISPLAY
-// do: the program's own line when it cannot be opened.
+// do: the program's own line when it cannot be opened, naming it safely.
 TEST(CommandLine, PlatformAndDisplayOptionsChooseTheDisplay) {
     const struct {
         QStringList args;
@@ -219,6 +255,9 @@ TEST(CommandLine, PlatformAndDisplayOptionsChooseTheDisplay) {
         {{"-display", ":4711"}, "DISPLAY=:4711"},
         {{"--display=:4712"}, "DISPLAY=:4712"},
         {{"-platform", "nosuchplatform"}, "QT_QPA_PLATFORM=nosuchplatform"},
+        // Control characters in a display's or platform's name are shown escaped.
+        {{"-display", ":4713\x1b]0;x\a"}, "DISPLAY=:4713\\x1B]0;x\\x07"},
+        {{"-platform", "no\x1bsuch"}, "QT_QPA_PLATFORM=no\\x1Bsuch"},
     };
     for (const auto& c : cases) {
         const Result r = RunProgram(c.args);
@@ -226,28 +265,74 @@ TEST(CommandLine, PlatformAndDisplayOptionsChooseTheDisplay) {
         const QStringList lines = OwnLines(r.err);
         ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
         EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.named))) << lines[0].toStdString();
+        EXPECT_FALSE(r.rawErr.contains('\x1b')) << lines[0].toStdString();
     }
 }
 
-// A file that cannot be written: the message, exit code 3, the existing file
-// as it was and no temporary file left beside it.
-TEST(CommandLine, UnwritableFolderAndFullDiskLeaveNothingBehind) {
+// A file that cannot be written: one line naming the real reason, and the
+// earlier file only where there was one; exit code 3, the existing file as
+// it was, what stood at the target as it was, and no temporary file left.
+TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
     QTemporaryDir dir;
-    const QString kept = dir.filePath(QStringLiteral("chart.png"));
+    const QString kept = dir.filePath(QStringLiteral("kept.png"));
     Write(kept, "kept");
-    const auto expectNotWritten = [&](const Result& r, const QString& folder, const char* says) {
-        EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    const auto expectNotWritten = [&](const Result& r, const QString& folder, const char* says, bool earlier,
+                                      const std::string& what) {
+        EXPECT_EQ(r.code, 3) << what << ": " << r.err.toStdString();
         const QStringList lines = OwnLines(r.err);
-        ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
-        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(says))) << lines[0].toStdString();
-        EXPECT_EQ(Contents(kept), "kept");
+        ASSERT_EQ(lines.size(), 1) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(says))) << what << ": " << lines[0].toStdString();
+        EXPECT_EQ(lines[0].contains(QStringLiteral("元のファイルはそのままです")), earlier) << what << ": " << lines[0].toStdString();
+        EXPECT_EQ(Contents(kept), "kept") << what;
         EXPECT_EQ(Entries(folder), Entries(folder).filter(QRegularExpression(QStringLiteral("^[^.]"))))
-            << "a temporary file left in " << folder.toStdString();
+            << what << ": a temporary file left in " << folder.toStdString();
     };
-    // No such folder, and a file where the folder should be.
-    expectNotWritten(RunProgram({"--birth", "1990-05-12", "--output", dir.filePath("missing/chart.png")}), dir.path(),
-                     "フォルダがないか");
-    expectNotWritten(RunProgram({"--birth", "1990-05-12", "--output", kept + "/chart.png"}), dir.path(), "フォルダがないか");
+
+    // What stands at the target and is no regular file stays as it is: a
+    // folder, a FIFO, a device, directly or through a symbolic link.
+    const QString folder = dir.filePath(QStringLiteral("dir.png"));
+    QDir().mkpath(folder);
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe.csv")));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0644), 0);
+    const QString toFifo = dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_TRUE(QFile::link(QFile::decodeName(fifo), toFifo));
+    // A device node of our own (1,3 is the null device), where we may make one.
+    const QByteArray device = QFile::encodeName(dir.filePath(QStringLiteral("null")));
+    const bool haveDevice = mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const QString toDevice = dir.filePath(QStringLiteral("null.svg"));
+    if (haveDevice) {
+        EXPECT_TRUE(QFile::link(QFile::decodeName(device), toDevice));
+    }
+    const auto isA = [](const QByteArray& path, mode_t type) {
+        struct stat st {};
+        return lstat(path.constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+    };
+
+    const struct {
+        QString target;
+        const char* says;
+        bool earlier;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing/chart.png")), "（そのフォルダがありません）", false},
+        {kept + QStringLiteral("/chart.png"), "（そのフォルダがありません）", false},  // a file for its folder
+        {dir.filePath(QString(300, u'x') + QStringLiteral(".png")), "（ファイル名が長すぎます）", false},
+        {dir.filePath(QString(300, u'x') + QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        {folder, "はフォルダなので、書き込みません。", false},
+        {QFile::decodeName(fifo), "は普通のファイルではない", false},
+        {toFifo, "は普通のファイルではない", false},
+        {haveDevice ? toDevice : toFifo, "は普通のファイルではない", false},
+    };
+    for (const auto& c : cases) {
+        const QStringList args{"--birth", "1990-05-12", "--output", c.target};
+        expectNotWritten(RunProgram(args), dir.path(), c.says, c.earlier, c.target.toStdString());
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(Entries(folder), QStringList());
+    EXPECT_TRUE(isA(fifo, S_IFIFO));
+    EXPECT_TRUE(QFileInfo(toFifo).isSymLink());
+    if (haveDevice) {
+        EXPECT_TRUE(isA(device, S_IFCHR));
+    }
 
     // A folder the user may not write to: as root, the program runs as nobody.
     const QString locked = dir.filePath(QStringLiteral("locked"));
@@ -271,21 +356,23 @@ TEST(CommandLine, UnwritableFolderAndFullDiskLeaveNothingBehind) {
     const QString lockedFile = locked + QStringLiteral("/chart.png");
     const Result denied = RunProgram({"--birth", "1990-05-12", "--output", lockedFile}, asUser, false, copy);
     if (denied.err.contains(QLatin1String("setpriv"))) GTEST_SKIP() << "setpriv cannot change user here";
-    EXPECT_EQ(denied.code, 3) << denied.err.toStdString();
-    EXPECT_TRUE(denied.err.contains(QStringLiteral("書き込みが許されていません"))) << denied.err.toStdString();
+    expectNotWritten(denied, locked, "（そこへの書き込みが許されていません）", false, "locked");
     EXPECT_EQ(Entries(locked), QStringList());
 
-    // A full disk, as the limit on a file's size makes it: the write fails
-    // part way, and the file already there stays.
-    for (const char* name : {"chart.png", "chart.svg", "chart.pdf"}) {
-        const QString target = dir.filePath(QString::fromLatin1(name));
-        Write(target, "kept");
-        const Result full = RunProgram({"--birth", "1990-05-12", "--output", target}, QStringLiteral("trap '' XFSZ; ulimit -f 1; exec"));
-        EXPECT_EQ(full.code, 3) << name << full.err.toStdString();
-        EXPECT_TRUE(full.err.contains(QStringLiteral("ディスクがいっぱいか"))) << full.err.toStdString();
-        EXPECT_EQ(Contents(target), "kept") << name;
+    // A full disk, as the limit on a file's size makes it (the program itself
+    // ignores the signal that would end it): the write fails part way, and
+    // the file already there stays; a new file is not left half-written.
+    for (const char* name : {"chart.png", "chart.svg", "chart.pdf", "chart.csv"}) {
+        for (const bool earlier : {true, false}) {
+            const QString target = dir.filePath(QString::fromLatin1(name));
+            if (earlier) Write(target, "kept");
+            else QFile::remove(target);
+            const Result full = RunProgram({"--birth", "1990-05-12", "--output", target}, QStringLiteral("ulimit -f 1; exec"));
+            expectNotWritten(full, dir.path(), "（ディスクがいっぱいです）", earlier, name);
+            EXPECT_EQ(Contents(target), earlier ? QByteArray("kept") : QByteArray()) << name;
+            EXPECT_EQ(QFileInfo::exists(target), earlier) << name;
+        }
     }
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.pdf", "chart.png", "chart.svg", "locked"}));
 }
 
 // 1990-05-12 to 2014-03-15, 8708 days.
@@ -353,6 +440,10 @@ TEST(CommandLine, DatesInEachFormAsWritten) {
         {"1990年5月12日", "2014年03月15日", "1990年5月12日に生まれて、2014年3月15日まで8708日"},
         {"１９９０－０５－１２", "２０１４／３／１５", "１９９０年０５月１２日に生まれて、2014年3月15日まで8708日"},
         {"１９９０年５月１２日", " 2014-3-15 ", "１９９０年５月１２日に生まれて、2014年3月15日まで8708日"},
+        // Blanks around, as a date field takes them around a number: the
+        // ideographic space an input method types, the no-break space, a tab.
+        {"\u30001990-05-12\u3000", "\u00A02014/3/15\t", "1990年05月12日に生まれて、2014年3月15日まで8708日"},
+        {"\t１９９０年５月１２日\u00A0", "\u3000\u30002014年3月15日", "１９９０年５月１２日に生まれて、2014年3月15日まで8708日"},
     };
     for (const auto& f : forms) {
         const QString file = dir.filePath(QStringLiteral("chart.svg"));
@@ -360,6 +451,225 @@ TEST(CommandLine, DatesInEachFormAsWritten) {
         ASSERT_EQ(r.code, 0) << f.birth << " " << r.err.toStdString();
         EXPECT_TRUE(QString::fromUtf8(Contents(file)).contains(QString::fromUtf8(f.sentenceStart))) << f.birth;
     }
+}
+
+// Long options by any unambiguous beginning (and by their letter after two
+// dashes) and letters run together ask for the same as written in full; a
+// width is read by the numeric rule, whatever its leading zeros, sign,
+// blanks or full-width digits.
+TEST(CommandLine, AbbreviationsAndWidthsAskForTheSame) {
+    QTemporaryDir dir;
+    const auto written = [&](const QStringList& args) {
+        const QString file = dir.filePath(QStringLiteral("chart.png"));
+        QFile::remove(file);
+        const Result r = RunProgram(QStringList(args) << file);
+        EXPECT_EQ(r.code, 0) << args.join(u' ').toStdString() << ": " << r.err.toStdString();
+        return Contents(file);
+    };
+    const QByteArray full = written({"--birth=1990-05-12", "--date=2014-03-15", "--width=640", "--output"});
+    ASSERT_TRUE(full.startsWith("\x89PNG"));
+    for (const QStringList& args : {QStringList{"--bir=1990-05-12", "--da", "2014-03-15", "--wid=640", "--out"},
+                                    QStringList{"--b", "1990-05-12", "--d=2014-03-15", "--w", "640", "--o"},
+                                    QStringList{"-b1990-05-12", "-d=2014-03-15", "-w640", "-o"}})
+        EXPECT_EQ(written(args), full) << args.join(u' ').toStdString();
+
+    const struct {
+        const char* width;
+        int pixels;
+    } widths[] = {
+        {"000000000100", 100}, {"0500", 500}, {"\u3000500", 500}, {"５００ ", 500},
+        {"+640", 640}, {"640.0", 640}, {"00010000", 10000},
+    };
+    for (const auto& w : widths) {
+        const QString file = dir.filePath(QStringLiteral("w.png"));
+        const Result r = RunProgram({"--birth", "1990-05-12", "--width", QString::fromUtf8(w.width), "--output", file});
+        ASSERT_EQ(r.code, 0) << w.width << ": " << r.err.toStdString();
+        EXPECT_EQ(QImage(file).width(), w.pixels) << w.width;
+    }
+}
+
+// The help and the version lost on their way out (a full disk, a closed
+// output) are said in one line, with exit code 1, as GNU programs do.
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenAreSaid) {
+    const struct {
+        const char* redirect;
+        const char* reason;
+    } outputs[] = {{"exec >/dev/full", "（ディスクがいっぱいです）"}, {"exec >&-", "（"}};
+    for (const auto& o : outputs)
+        for (const char* option : {"--help", "--version"}) {
+            const Result r = RunProgram({QString::fromLatin1(option)}, QString::fromLatin1(o.redirect));
+            EXPECT_EQ(r.code, 1) << o.redirect << " " << option;
+            const QStringList lines = OwnLines(r.err);
+            ASSERT_EQ(lines.size(), 1) << o.redirect << " " << option << ": " << r.err.toStdString();
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした")))
+                << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].contains(QString::fromUtf8(o.reason))) << lines[0].toStdString();
+        }
+}
+
+// Every line that echoes an argument shows its control characters (and
+// bytes that are not UTF-8) escaped, so that none reaches the terminal; and a
+// file name is written as the bytes given, Shift_JIS or not.
+TEST(CommandLine, ArgumentsAreEchoedEscapedAndNamesWrittenAsTheirBytes) {
+    QTemporaryDir dir;
+    const struct {
+        std::vector<QByteArray> args;
+        int code;
+        const char* shown;
+    } cases[] = {
+        {{"-b", "\x1b]0;x\a"}, 64, "「\\x1B]0;x\\x07」が読めません"},
+        {{"--\x1b[31m"}, 64, "「--\\x1B[31m」というオプションはありません。"},
+        {{"-\x1bx"}, 64, "「-\\x1Bx」というオプションはありません。"},
+        {{"stray\x7f"}, 64, "余分な引数「stray\\x7F」があります。"},
+        {{"-b", "\xc2\x9b" "31m"}, 64, "「\\u009B31m」"},
+        {{"-b", "1990-05-12", "-o", "x.png", "-w", "\x1b" "5"}, 64, "「\\x1B5」が正しくありません"},
+        {{"-b", "1990-05-12", "-o", "a\a\xff.jpg"}, 64, "「a\\x07\\xFF.jpg」には書き出せません。"},
+        {{"-b", "\x0b" "1899-12-31\n"}, 1, "生年月日「\\x0B1899-12-31\\x0A」: "},
+        {{"-b", "1990-05-12", "-d", "\r1989-12-31"}, 1, "表示する日「\\x0D1989-12-31」: "},
+        {{"-b", "1990-05-12", "-o", "no\x1b\xff/x.png"}, 3, "「no\\x1B\\xFF/x.png」を書き込めませんでした"},
+        {{"-b", "1990-05-12", "-o", "no\x1b/x.csv"}, 3, "「no\\x1B/x.csv」を書き込めませんでした"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunWithBytes(c.args, dir.path());
+        const std::string what = QByteArray(c.args.back()).toHex().toStdString();
+        EXPECT_EQ(r.code, c.code) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.shown))) << what << ": " << r.err.toStdString();
+        for (const char b : r.rawErr)
+            EXPECT_TRUE(b == '\n' || (static_cast<unsigned char>(b) >= 0x20 && b != 0x7f)) << what << ": byte " << int(b);
+        EXPECT_FALSE(r.rawErr.contains("\xc2\x9b")) << what;
+    }
+
+    // Names that are no UTF-8 (Shift_JIS for バイオリズム, and a lone byte).
+    for (const QByteArray& name : {QByteArray("\x83o\x83" "C\x83I\x83\x8a\x83" "Y\x83\x80.png"), QByteArray("\xff.csv"),
+                                   QByteArray("\xff.pdf")}) {
+        const Result r = RunWithBytes({"-b", "1990-05-12", "-o", name}, dir.path());
+        EXPECT_EQ(r.code, 0) << name.toHex().toStdString() << ": " << r.err.toStdString();
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+        struct stat st {};
+        EXPECT_EQ(stat(path.constData(), &st), 0) << name.toHex().toStdString();
+        EXPECT_GT(st.st_size, 100) << name.toHex().toStdString();
+    }
+    // Nothing else made, no name changed; then removed by their bytes, which
+    // QTemporaryDir cannot name.
+    int entries = 0;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (DIR* d = opendir(folder.constData())) {
+        std::vector<QByteArray> names;
+        while (const dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+        closedir(d);
+        entries = static_cast<int>(names.size());
+        for (const QByteArray& name : names) unlink((folder + '/' + name).constData());
+    }
+    EXPECT_EQ(entries, 3);
+}
+
+// A symbolic link to a regular file: the file is replaced, the link kept;
+// a file replaced keeps its permissions.
+TEST(CommandLine, LinkedAndReplacedFilesKeepTheirPlaceAndPermissions) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.png"));
+    const QString link = dir.filePath(QStringLiteral("link.png"));
+    Write(real, "old");
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::link(real, link));
+    const Result r = RunProgram({"--birth", "1990-05-12", "--output", link});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(Contents(real).startsWith("\x89PNG"));
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"link.png", "real.png"}));
+}
+
+// The table read by a real CSV reader (Python's csv, strict) against values
+// worked out from the dates alone: each day's date, the days since the birth
+// date, and 100·sin(2π·days/period) rounded for the periods 23, 28 and 33;
+// one row per day of the chart at that width; the bytes as spreadsheet
+// programs take them (a byte-order mark, CRLF line ends, RFC 4180 fields).
+TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
+    QTemporaryDir dir;
+    // Days at a width: one per 280 twips (15 to the pixel) of the box, and one:
+    // 901 px 49.3 → 49, 640 px 35.3 → 35, 100 px 6.4 → 6, 10000 px 536.7 → 537.
+    const struct {
+        const char* birth;
+        const char* date;
+        year_month_day born, first;
+        std::optional<int> width;
+        int days;
+    } cases[] = {
+        {"1990-05-12", "2014-03-15", kBirth, kShown, std::nullopt, 49},
+        // Across the February of 1900, which has no 29th.
+        {"1900/1/1", "1900/2/20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, 640, 35},
+        // The day of birth itself, a 29 February.
+        {"2000年2月29日", "2000年2月29日", {year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 100, 6},
+        {"1990-05-12", "2014-03-15", kBirth, kShown, 10000, 537},
+    };
+    const QString reader = QStringLiteral(
+        "import csv, json, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+        "    print(json.dumps(list(csv.reader(f, strict=True))))\n");
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("values.CSV"));
+        QStringList args{"--birth", c.birth, "--date", c.date, "--output", file};
+        if (c.width) args << QStringLiteral("--width") << QString::number(*c.width);
+        const std::string what = args.join(u' ').toStdString();
+        const Result r = RunProgram(args);
+        ASSERT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err, QString()) << what;
+
+        const QByteArray bytes = Contents(file);
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << what;
+        EXPECT_TRUE(bytes.endsWith("\r\n")) << what;
+        EXPECT_EQ(bytes.count("\r\n"), c.days + 1) << what;
+        EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << what << ": a line not ended by CRLF";
+
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), reader, file});
+        ASSERT_TRUE(python.waitForFinished(30000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        ASSERT_EQ(rows.size(), c.days + 1) << what;
+        EXPECT_EQ(rows[0].toArray().toVariantList(),
+                  (QVariantList{"日付", "生まれてからの日数", "身体(%)", "感情(%)", "知性(%)"}))
+            << what;
+        const int lived = DaysBetween(c.born, c.first);
+        for (int k = 0; k < c.days; ++k) {
+            const year_month_day d{sys_days(c.first) + days{k}};
+            const QString date = QString::asprintf("%04d-%02u-%02u", static_cast<int>(d.year()),
+                                                   static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+            QStringList expected{date, QString::number(lived + k)};
+            for (const int period : {23, 28, 33})
+                expected << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
+            EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
+        }
+    }
+}
+
+// Without a Japanese font a picture would hold boxes for its text: none is
+// written, the window's no-font line is said, exit code 3, the file already
+// there as it was. The table needs no font and is written.
+TEST(CommandLine, WithoutAJapaneseFontOnlyTheTableIsWritten) {
+    QTemporaryDir dir;
+    const QString noFonts = QStringLiteral("exec env FONTCONFIG_FILE='%1'").arg(QStringLiteral(NO_JAPANESE_FONTS));
+    for (const char* name : {"chart.png", "chart.svg", "chart.pdf"}) {
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        Write(file, "kept");
+        const Result r = RunProgram({"--birth", "1990-05-12", "--output", file}, noFonts);
+        EXPECT_EQ(r.code, 3) << name << ": " << r.err.toStdString();
+        EXPECT_EQ(OwnLines(r.err), QStringList{QStringLiteral(
+                                       "pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
+                                       "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。")})
+            << name;
+        EXPECT_EQ(Contents(file), "kept") << name;
+    }
+    const QString table = dir.filePath(QStringLiteral("chart.csv"));
+    const Result r = RunProgram({"--birth", "1990-05-12", "--output", table}, noFonts);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(Contents(table).count("\r\n"), 50);
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.csv", "chart.pdf", "chart.png", "chart.svg"}));
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "startup/NumericText.h"
+#include "startup/Utf8.h"
 
 namespace {
 
@@ -168,6 +169,22 @@ TEST(NumericText, ComparableFormAndLength) {
         EXPECT_EQ(numtext::Comparable(r.text), r.comparable);
         EXPECT_EQ(numtext::Length(r.text), r.length);
     }
+}
+
+// Blanks dropped from both ends by the bytes of whole characters, and a
+// text shown with its controls and stray bytes escaped.
+TEST(NumericText, TrimmedAndShownTexts) {
+    const struct { std::string text, trimmed; } trims[] = {
+        {"\u30001990-05-12\u3000", "1990-05-12"}, {"\u00A0\t日\u2028", "日"}, {"\u3000\u3000", ""}, {"", ""},
+        {"a \u3000b", "a \u3000b"}, {"\xFF ", "\xFF"}, {" \x80", "\x80"}, {"\xE3\x80 ", "\xE3\x80"},
+        {"年\u200A", "年"},
+    };
+    for (const auto& t : trims) EXPECT_EQ(numtext::Trimmed(t.text), t.trimmed) << t.text;
+    const struct { std::string text, shown; } shows[] = {
+        {"\x1B]0;x\a", "\\x1B]0;x\\x07"}, {"a\x7F\tb\n", "a\\x7F\\x09b\\x0A"}, {"\u0085\u009B", "\\u0085\\u009B"},
+        {"\xFF\xE6\x97", "\\xFF\\xE6\\x97"}, {"日本\u3000語", "日本\u3000語"}, {"\xC0\x80", "\\xC0\\x80"},
+    };
+    for (const auto& t : shows) EXPECT_EQ(utf8::Shown(t.text), t.shown) << t.text;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ constexpr int kMinimumClientWidthTwips = rightOf(design::lastField) + kMarginTwi
 
 frmtavo::frmtavo(Module1& m)
     : frmtavo(m, QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel
-                                                  : 1024 * kTwipsPerPixel) {}
+                                                  : kDefaultScreenPixels * kTwipsPerPixel) {}
 
 frmtavo::frmtavo(Module1& m, int screenWidthTwips, int screenHeightTwips)
     : QMainWindow(nullptr), m_(m), screenHeightTwips_(screenHeightTwips) {

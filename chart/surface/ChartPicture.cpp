@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
-#include <QSaveFile>
+#include <QFile>
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
@@ -20,6 +20,7 @@
 #include "chart/surface/PainterSurface.h"
 #include "chart/surface/SvgWriter.h"
 #include "chart/surface/Typography.h"
+#include "chart/surface/WholeFile.h"
 
 namespace {
 
@@ -215,19 +216,13 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
 std::optional<QString> ChartPicture::save(const QString& fileName) const {
     const auto format = PictureFormatOf(fileName);
     if (!format) return UnknownFormatMessage(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("「%1」を書き込めません。フォルダがないか、そこへの書き込みが許されていません。")
-            .arg(Native(fileName));
+    return save(QFile::encodeName(fileName), *format);
+}
+
+std::optional<QString> ChartPicture::save(const QByteArray& fileName, PictureFormat format) const {
     // Made whole in memory first, then written in one go: the writers above
     // do not all report a failed write (the SVG one would leave a short file).
-    const QByteArray bytes = encoded(*format);
-    const bool written = !bytes.isEmpty() && file.write(bytes) == bytes.size() && file.flush() &&
-                         file.error() == QFileDevice::NoError;
-    if (!written) file.cancelWriting();  // the temporary file goes with `file`
-    if (!written || !file.commit())
-        return QStringLiteral("「%1」を書き込めませんでした（ディスクがいっぱいか、書き込み中にエラーが起きました）。"
-                              "元のファイルはそのままです。")
-            .arg(Native(fileName));
-    return std::nullopt;
+    const QByteArray bytes = encoded(format);
+    if (bytes.isEmpty()) return QStringLiteral("「%1」の画像を作れませんでした。").arg(ShownFileName(fileName));
+    return WriteWholeFile(fileName, bytes);
 }

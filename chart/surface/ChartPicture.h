@@ -64,11 +64,12 @@ public:
     QByteArray encoded(PictureFormat format) const;
 
     // Writes the picture to `fileName` in the format its extension names:
-    // PNG (image()), SVG or PDF (the page). Written to a temporary file in
-    // the same folder and renamed over the target only once complete: on
-    // any failure no file and no temporary file are left, an existing file
-    // keeps its content, and the result is a Japanese message saying why.
+    // PNG (image()), SVG or PDF (the page), as WriteWholeFile writes a file
+    // (WholeFile.h): whole or not at all, and a Japanese message saying why.
     std::optional<QString> save(const QString& fileName) const;
+    // The same for a file named by the bytes the file system takes (any name
+    // it holds, UTF-8 or not), in `format`.
+    std::optional<QString> save(const QByteArray& fileName, PictureFormat format) const;
 
 private:
     void drawFrame(QPainter& p) const;

@@ -90,11 +90,6 @@ bool HaveJapaneseFont() {
     return have;
 }
 
-QString NoJapaneseFontLine() {
-    return QStringLiteral("pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
-                          "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。");
-}
-
 QFont MakeFont(ProgramFont font, qreal points, bool bold) {
     QFont f(FamilyOf(font));
     f.setPixelSize(qRound(points * 96.0 / 72.0));

@@ -26,9 +26,10 @@ QString FamilyOf(ProgramFont font);
 
 // Whether any installed font has Japanese (asked once for the run).
 bool HaveJapaneseFont();
-
-// The line the program says when there is none.
-QString NoJapaneseFontLine();
+// What the program says where none has.
+inline constexpr const char* kNoJapaneseFontLine =
+    "pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
+    "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。\n";
 
 // A program font at a size in points, as pixels at 96 pixels to the inch so
 // that text keeps its place in the twip layout.

@@ -7,12 +7,17 @@
 #include "startup/NumericText.h"
 #include "windows/rules/Checks.h"
 
-LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleHeight, int narrowestTwips) {
-    m.furihaba = chartScaleHeight / 4.0;
-    m.pai = kPai;
+LoadedWidths WidthsOnScreen(int screenWidthTwips, int narrowestTwips) {
     LoadedWidths w;
     w.outer = std::max(screenWidthTwips - kScreenMarginTwips, narrowestTwips);
     w.chart = w.outer - kChartMarginTwips;
+    return w;
+}
+
+LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleHeight, int narrowestTwips) {
+    m.furihaba = chartScaleHeight / 4.0;
+    m.pai = kPai;
+    const LoadedWidths w = WidthsOnScreen(screenWidthTwips, narrowestTwips);
     m.hyoji_su = numtext::RoundToWhole16(static_cast<double>(w.chart) / kDayTwips + 1).value;
     DisplayToday(m);
     m.koyomi_nissu = m.tuki_nissu;

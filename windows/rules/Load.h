@@ -21,6 +21,14 @@ struct LoadedWidths {
     int chart = 0;  // pictavo, border included
 };
 
+// The screen width, in pixels, of the default picture, and the one the main
+// window is loaded for when the toolkit reports no screen.
+inline constexpr int kDefaultScreenPixels = 1024;
+
+// The load's widths on a screen `screenWidthTwips` wide, the window never
+// narrower than `narrowestTwips`.
+LoadedWidths WidthsOnScreen(int screenWidthTwips, int narrowestTwips = 0);
+
 // The load's arithmetic on the shared state: furihaba from the chart's
 // interior height (a quarter of it), pai, the window's and the chart's
 // widths from the screen's, hyoji_su from the chart's width (halves to
