@@ -31,6 +31,7 @@ QString HelpText() {
                "  -o, --output=ファイル  ウィンドウを開かずに、グラフをファイルに書き出して終わります\n"
                "                         （--birth と一緒に。形式は拡張子で決まります: .png .svg .pdf）\n"
                "  -w, --width=ピクセル   書き出すグラフの枠を含めた幅（%1〜%2、既定は %3）\n"
+               "      --scale=倍率       書き出す PNG の画素の密度（1〜4、既定は 1。画面の拡大率と同じ）\n"
                "  -h, --help             この説明を表示して終わります\n"
                "  -v, --version          版を表示して終わります\n"
                "\n"
@@ -155,7 +156,8 @@ Reading ReadCommandLine(int argc, char** argv) {
     const QCommandLineOption date({QStringLiteral("d"), QStringLiteral("date")}, {}, QStringLiteral("date"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("file"));
     const QCommandLineOption width({QStringLiteral("w"), QStringLiteral("width")}, {}, QStringLiteral("pixels"));
-    parser.addOptions({help, version, birth, date, output, width});
+    const QCommandLineOption scale(QStringLiteral("scale"), {}, QStringLiteral("factor"));
+    parser.addOptions({help, version, birth, date, output, width, scale});
     if (!parser.parse(ours)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().first();
@@ -222,6 +224,16 @@ Reading ReadCommandLine(int argc, char** argv) {
                                   .arg(kNarrowestWidth)
                                   .arg(kWidestWidth));
         r.options.width = px;
+    }
+    if (parser.isSet(scale)) {
+        if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--scale」は「--output」と一緒に使って下さい。"));
+        static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,6})?$"));
+        const QString value = HalfWidthDigits(parser.value(scale).trimmed());
+        const double factor = decimal.match(value).hasMatch() ? value.toDouble() : 0;
+        if (factor < 1 || factor > 4)
+            return UsageError(QStringLiteral("「--scale」の値「%1」が正しくありません（1 から 4 までの倍率で指定して下さい）。")
+                                  .arg(parser.value(scale)));
+        r.options.scale = factor;
     }
     return r;
 }

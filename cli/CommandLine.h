@@ -36,6 +36,7 @@ struct Options {
     std::optional<WrittenDate> date;   // --date, only with --birth
     QString output;                    // --output, empty for the window
     int width = 0;                     // --width, or DefaultWidth()
+    double scale = 1;                  // --scale: the PNG's pixels to a logical pixel, 1 to 4
     // The arguments for the toolkit: the program's name and the toolkit
     // options it still accepts (-style, -reverse); argc and argv as
     // QApplication takes them, alive as long as these options.

@@ -84,7 +84,8 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
         std::fprintf(stderr, "%s\n", refused->toUtf8().constData());
         return kExitRefused;
     }
-    const ChartPicture picture(m, box);
+    ChartPicture picture(m, box);
+    picture.setPixelRatio(options.scale);
     if (const auto failed = picture.save(options.output)) {
         std::fprintf(stderr, "pemu-biorhythm: %s\n", failed->toUtf8().constData());
         return kExitNotWritten;

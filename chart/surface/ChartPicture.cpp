@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QSaveFile>
+#include <QTextLayout>
+#include <cmath>
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
@@ -20,6 +22,7 @@
 #include "chart/surface/ProgramModule.h"
 #include "chart/surface/SvgModule.h"
 #include "chart/surface/Typography.h"
+#include "startup/Module1.h"
 
 namespace {
 
@@ -35,13 +38,9 @@ QFont PageFont() { return MakeFont(ProgramFont::PGothic, 9); }
 
 QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 
-// Draws the chart of `m` on `surface` and returns the summary sentence.
-QString DrawChart(Module1& m, ChartSurface& surface) {
-    QString sentence;
-    clsTavo tavo(m, surface, [&](const std::string& s) { sentence = QString::fromStdString(s); });
-    tavo.HYOJI();
-    return sentence;
-}
+// The pieces of a curve as the window draws it: at most a day each for as
+// many days as this.
+constexpr int kWindowCurveDays = 72;
 
 QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
 
@@ -88,7 +87,27 @@ QString ChartPicture::sentence() const {
     // A recording nobody plays: the sentence is the caption of the drawing.
     QPicture scratch;
     PainterSurface surface(&scratch, interiorSize());
-    return DrawChart(m_, surface);
+    return drawChart(surface, false);
+}
+
+QString ChartPicture::drawChart(PainterSurface& surface, bool pictureLayout) const {
+    // Three cells to each day's tick spacing.
+    if (pictureLayout)
+        surface.SetTextStretch(surface.ScaleWidth() / (m_.hyoji_su + 1) / (3 * PenPosition::kCellTwips));
+    QString sentence;
+    clsTavo tavo(m_, surface, [&](const std::string& s) { sentence = QString::fromStdString(s); });
+    tavo.SetPictureLayout(pictureLayout);
+    tavo.HYOJI();
+    return sentence;
+}
+
+bool ChartPicture::windowDrawingFits() const {
+    // The window's day cells, three of 90 twips to a day, drift from the
+    // ticks by the difference at each day; the last is the farthest off.
+    const double days = m_.hyoji_su;
+    const double spacing = interiorSize().width() * kTwipsPerPixel / (days + 1);
+    const double drift = days * std::abs(3 * PenPosition::kCellTwips - spacing);
+    return days + 1 <= kWindowCurveDays && drift <= spacing / 4;
 }
 
 void ChartPicture::drawFrame(QPainter& p) const {
@@ -110,7 +129,7 @@ void ChartPicture::drawFrame(QPainter& p) const {
 
 QImage ChartPicture::image(qreal devicePixelRatio) const {
     ImageSurface surface(interiorSize(), devicePixelRatio);
-    DrawChart(m_, surface);
+    drawChart(surface, !windowDrawingFits());
     QImage out((QSizeF(box_) * devicePixelRatio).toSize(), QImage::Format_RGB32);
     out.setDevicePixelRatio(devicePixelRatio);
     QPainter p(&out);
@@ -140,7 +159,9 @@ ChartPicture::PageLayout ChartPicture::layOut() const {
 
 QSizeF ChartPicture::pageSize() const { return layOut().page; }
 
-void ChartPicture::paint(QPainter& p) const {
+void ChartPicture::paint(QPainter& p) const { paintPage(p, nullptr); }
+
+void ChartPicture::paintPage(QPainter& p, std::vector<PageText>* texts) const {
     const PageLayout l = layOut();
     p.save();
     p.fillRect(QRectF(QPointF(0, 0), l.page), Qt::white);
@@ -157,7 +178,11 @@ void ChartPicture::paint(QPainter& p) const {
     p.setClipRect(QRectF(QPointF(0, 0), interiorSize()), Qt::IntersectClip);
     {
         PainterSurface surface(p, interiorSize());
-        sentence = DrawChart(m_, surface);
+        if (texts)
+            surface.SetTextSink([texts](QPointF at, const QString& text) {
+                texts->push_back({{{at + QPointF(kChartFramePx, kChartFramePx), text}}, true, Qt::black});
+            });
+        sentence = drawChart(surface, true);
     }
     p.restore();
 
@@ -167,13 +192,35 @@ void ChartPicture::paint(QPainter& p) const {
     p.setFont(font);
     for (std::size_t i = 0; i < 3; ++i) {
         const QRectF item = l.legend[i];
-        p.setPen(QPen(ToQColor(ColourOfIndex(kRhythms[i].iro)), 2));
+        const QColor colour = ToQColor(ColourOfIndex(kRhythms[i].iro));
+        const QString name = QString::fromUtf8(kRhythmNames[i]);
+        p.setPen(QPen(colour, 2));
         p.drawLine(QPointF(item.left(), item.center().y()), QPointF(item.left() + kSampleLinePx, item.center().y()));
-        p.drawText(item.adjusted(kSampleLinePx + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8(kRhythmNames[i]));
+        const QRectF label = item.adjusted(kSampleLinePx + 4, 0, 0, 0);
+        if (texts)  // vertically centred: the row is one line high
+            texts->push_back({{{QPointF(label.left(), label.top() + metrics.ascent()), name}}, false, colour});
+        else
+            p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, name);
     }
     p.setPen(Qt::black);
-    p.drawText(l.sentence, Qt::AlignLeft | Qt::TextWrapAnywhere, sentence);
+    if (!texts) {
+        p.drawText(l.sentence, Qt::AlignLeft | Qt::TextWrapAnywhere, sentence);
+    } else {
+        // One element, a line of it for each line the sentence wraps into.
+        QTextLayout layout(sentence, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        layout.setTextOption(option);
+        PageText text{{}, false, Qt::black};
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(l.sentence.width());
+            text.lines.emplace_back(l.sentence.topLeft() + QPointF(line.x(), line.y() + line.ascent()),
+                                    sentence.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        texts->push_back(std::move(text));
+    }
     p.restore();
 }
 
@@ -189,12 +236,34 @@ void ChartPicture::paint(QPainter& p, const QRectF& target) const {
 
 QByteArray ChartPicture::encoded(PictureFormat format) const {
     if (format == PictureFormat::Svg) {
-        // Qt SVG's generator, in the SVG writer's module.
+        // Qt SVG's generator, in the SVG writer's module, for the lines; the
+        // text written here, each piece one element with its fonts'
+        // families, so that every viewer lays it out in its place.
         const auto write = reinterpret_cast<decltype(&pemu_biorhythm_write_svg)>(SvgWriter().address);
         QByteArray svg;
-        const bool drawn =
-            write && write(pageSize(), QStringLiteral("バイオリズム"), sentence(), [this](QPainter& p) { paint(p); }, svg);
-        return drawn ? svg : QByteArray();
+        std::vector<PageText> texts;
+        const bool drawn = write && write(pageSize(), QStringLiteral("バイオリズム"), sentence(),
+                                          [&](QPainter& p) { paintPage(p, &texts); }, svg);
+        const qsizetype end = svg.lastIndexOf("</svg>");
+        if (!drawn || end < 0) return QByteArray();
+        QString elements;
+        for (const PageText& t : texts) {
+            const ProgramFont font = t.chartFont ? ProgramFont::Gothic : ProgramFont::PGothic;
+            const auto place = [](QPointF at) { return QStringLiteral(" x=\"%1\" y=\"%2\"").arg(at.x()).arg(at.y()); };
+            elements += QStringLiteral("<text%1 font-family=\"%2\" font-size=\"%3\" fill=\"%4\" xml:space=\"preserve\">")
+                            .arg(t.lines.size() == 1 ? place(t.lines[0].first) : QString(),
+                                 FamilyListOf(font).toHtmlEscaped())
+                            .arg(MakeFont(font, 9).pixelSize())
+                            .arg(t.colour.name());
+            if (t.lines.size() == 1) {
+                elements += t.lines[0].second.toHtmlEscaped();
+            } else {
+                for (const auto& [at, line] : t.lines)
+                    elements += QStringLiteral("<tspan%1>%2</tspan>").arg(place(at), line.toHtmlEscaped());
+            }
+            elements += QStringLiteral("</text>\n");
+        }
+        return svg.insert(end, elements.toUtf8());
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -203,7 +272,7 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
     switch (format) {
         case PictureFormat::Png: {
             QImageWriter writer(&buffer, "png");
-            drawn = writer.write(image());
+            drawn = writer.write(image(pixelRatio_));
             break;
         }
         case PictureFormat::Svg:  // above
