@@ -413,6 +413,32 @@ TEST(CommandLine, PicturesWithoutADisplayShowTheCurvesWhereTheDatesPutThem) {
     }
 }
 
+// Wide pictures: each day number under its own tick, a label at each
+// month's first day, and the curves smooth, in the PNG and the SVG rendered
+// by librsvg. The days at each width, one a 280 twips of the box and one,
+// worked out by hand: 1797 px 26 955 twips, 3840 px 57 600, 10000 px 150 000.
+TEST(CommandLine, WidePicturesHaveEachDayUnderItsTick) {
+    QTemporaryDir dir;
+    const struct {
+        int width, days;
+    } sizes[] = {{1797, 97}, {3840, 207}, {10000, 537}};
+    for (const auto& s : sizes) {
+        for (const char* ext : {"png", "svg"}) {
+            const QString file = dir.filePath(QStringLiteral("wide%1.%2").arg(s.width).arg(QLatin1String(ext)));
+            const QStringList args{"--birth", "1990-05-12", "--date", "2014-03-15", "--output", file, "--width",
+                                   QString::number(s.width)};
+            const std::string what = args.join(u' ').toStdString();
+            ASSERT_EQ(RunProgram(args).code, 0) << what;
+            const QImage picture = QLatin1String(ext) == QLatin1String("png") ? QImage(file) : Rendered(file, dir.path());
+            ASSERT_FALSE(picture.isNull()) << what;
+            QDir().mkpath(QStringLiteral(ARTEFACT_DIR));  // kept to look at
+            picture.save(QStringLiteral(ARTEFACT_DIR "/cli_wide_%1_%2.png").arg(s.width).arg(QLatin1String(ext)));
+            ExpectDaysUnderTicks(picture, s.width, s.days, kShown, what);
+            ExpectCurvesAtEveryColumn(picture, s.width, s.days, kBirth, kShown, what);
+        }
+    }
+}
+
 // The dates as written: each form in half-width and full-width digits, and
 // the birth date's parts in the sentence as they were written.
 TEST(CommandLine, DatesInEachFormAsWritten) {
