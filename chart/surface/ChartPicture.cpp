@@ -112,11 +112,22 @@ bool ChartPicture::windowDrawingFits() const {
 
 void ChartPicture::drawFrame(QPainter& p) const {
     // A sunken panel two pixels wide: the outer ring dark at the top and left
-    // and light at the bottom and right, the inner ring shadow and midlight.
-    const int w = box_.width(), h = box_.height();
+    // and light at the bottom and right, the inner ring shadow and midlight;
+    // each ring one device pixel wide, as the window's style draws it at any
+    // scale factor, and the rest of the frame the window's background.
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1;
     const auto fill = [&](int x, int y, int fw, int fh, QPalette::ColorRole role) {
         p.fillRect(QRect(x, y, fw, fh), frame_.color(QPalette::Active, role));
     };
+    p.save();
+    if (ratio != 1) {
+        const QRectF inside(QPointF(kChartFramePx, kChartFramePx), interiorSize());
+        p.setClipRegion(QRegion(QRect(QPoint(0, 0), box_)) - QRegion(inside.toRect()));
+        fill(0, 0, box_.width(), box_.height(), QPalette::Window);
+        p.setClipping(false);
+        p.scale(1 / ratio, 1 / ratio);
+    }
+    const int w = qRound(box_.width() * ratio), h = qRound(box_.height() * ratio);
     fill(0, 0, w - 1, 1, QPalette::Dark);
     fill(0, 1, 1, h - 2, QPalette::Dark);
     fill(0, h - 1, w, 1, QPalette::Light);
@@ -125,6 +136,7 @@ void ChartPicture::drawFrame(QPainter& p) const {
     fill(1, 2, 1, h - 4, QPalette::Shadow);
     fill(1, h - 2, w - 2, 1, QPalette::Midlight);
     fill(w - 2, 1, 1, h - 3, QPalette::Midlight);
+    p.restore();
 }
 
 QImage ChartPicture::image(qreal devicePixelRatio) const {
