@@ -38,8 +38,8 @@ QFont PageFont() { return MakeFont(ProgramFont::PGothic, 9); }
 
 QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 
-// The pieces of a curve as the window draws it: at most a day each for as
-// many days as this.
+// The window draws each curve in 72 pieces: none longer than a day on a
+// chart of up to this many day intervals.
 constexpr int kWindowCurveDays = 72;
 
 QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileName); }

@@ -83,9 +83,9 @@ public:
     std::optional<QString> save(const QString& fileName) const;
 
 private:
-    // One text element of the SVG page: its place (the left end of its first
-    // line's baseline), its lines (each with its own baseline), its font and
-    // colour.
+    // One text element of the SVG page: its lines, each with the left end of
+    // its baseline (one line but for a sentence wrapped), its font (the
+    // chart's or the page's) and its colour.
     struct PageText {
         std::vector<std::pair<QPointF, QString>> lines;
         bool chartFont;
