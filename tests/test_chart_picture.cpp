@@ -241,6 +241,11 @@ TEST(ChartPicture, SvgReadsTheSameWithTheIpaOrTheNotoFonts) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         if (xml.name() == QLatin1String("polyline") || xml.name() == QLatin1String("path")) ++lines;
         if (xml.name() == QLatin1String("image")) ++images;
+        // No hairline: every stroke given a width, none kept one screen pixel wide.
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (attributes.hasAttribute(QLatin1String("stroke-width")))
+            EXPECT_GT(attributes.value(QLatin1String("stroke-width")).toDouble(), 0);
+        EXPECT_NE(attributes.value(QLatin1String("vector-effect")), QLatin1String("non-scaling-stroke"));
         if (xml.name() != QLatin1String("text")) continue;
         const QStringList families = xml.attributes().value(QLatin1String("font-family")).toString().split(u',');
         texts.emplace_back(xml.readElementText(QXmlStreamReader::IncludeChildElements), families);
@@ -275,8 +280,28 @@ TEST(ChartPicture, SvgReadsTheSameWithTheIpaOrTheNotoFonts) {
     const auto has = [&](const QString& t) {
         return std::any_of(texts.begin(), texts.end(), [&](const auto& e) { return e.first == t; });
     };
-    EXPECT_TRUE(has(QStringLiteral("1990年5月12日に生まれて、2026年12月22日まで13373日になります。")));
+    const QString sentence = QStringLiteral("1990年5月12日に生まれて、2026年12月22日まで13373日になります。");
+    EXPECT_TRUE(has(sentence));
     for (const char* name : {"身体", "感情", "知性"}) EXPECT_TRUE(has(QString::fromUtf8(name))) << name;
+
+    // Wrapped in a narrow page, the sentence is still one element, a line of
+    // it to each of its parts.
+    BornState narrow(160);
+    QXmlStreamReader wrapped(ChartPicture(narrow.m, {160, kBoxHeight}).encoded(PictureFormat::Svg));
+    int whole = 0;
+    std::vector<double> lineTops;  // the sentence's lines' baselines, each under the one before
+    while (!wrapped.atEnd())
+        if (wrapped.readNext() == QXmlStreamReader::StartElement && wrapped.name() == QLatin1String("tspan"))
+            lineTops.push_back(wrapped.attributes().value(QLatin1String("y")).toDouble());
+    wrapped.clear();
+    wrapped.addData(ChartPicture(narrow.m, {160, kBoxHeight}).encoded(PictureFormat::Svg));
+    while (!wrapped.atEnd())
+        if (wrapped.readNext() == QXmlStreamReader::StartElement && wrapped.name() == QLatin1String("text"))
+            whole += wrapped.readElementText(QXmlStreamReader::IncludeChildElements) == sentence;
+    EXPECT_FALSE(wrapped.hasError());
+    EXPECT_EQ(whole, 1);
+    ASSERT_GE(lineTops.size(), 2u);
+    for (std::size_t k = 1; k < lineTops.size(); ++k) EXPECT_GT(lineTops[k], lineTops[k - 1] + 10) << k;
 }
 
 // The line widths a PDF's content streams set (a stream marked FlateDecode

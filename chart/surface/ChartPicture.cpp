@@ -191,8 +191,8 @@ void ChartPicture::paintPage(QPainter& p, std::vector<PageText>* texts) const {
     {
         PainterSurface surface(p, interiorSize());
         if (texts)
-            surface.SetTextSink([texts](QPointF at, const QString& text) {
-                texts->push_back({{{at + QPointF(kChartFramePx, kChartFramePx), text}}, true, Qt::black});
+            surface.SetTextSink([texts](QPointF at, const QString& text, qreal narrowed) {
+                texts->push_back({{{at + QPointF(kChartFramePx, kChartFramePx), text}}, true, Qt::black, narrowed});
             });
         sentence = drawChart(surface, true);
     }
@@ -225,8 +225,11 @@ void ChartPicture::paintPage(QPainter& p, std::vector<PageText>* texts) const {
         layout.setTextOption(option);
         PageText text{{}, false, Qt::black};
         layout.beginLayout();
+        qreal y = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(l.sentence.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
             text.lines.emplace_back(l.sentence.topLeft() + QPointF(line.x(), line.y() + line.ascent()),
                                     sentence.mid(line.textStart(), line.textLength()));
         }
@@ -261,7 +264,11 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
         QString elements;
         for (const PageText& t : texts) {
             const ProgramFont font = t.chartFont ? ProgramFont::Gothic : ProgramFont::PGothic;
-            const auto place = [](QPointF at) { return QStringLiteral(" x=\"%1\" y=\"%2\"").arg(at.x()).arg(at.y()); };
+            // Narrowed about the origin: its place there as wide as it is drawn.
+            const auto place = [&t](QPointF at) {
+                return QStringLiteral(" x=\"%1\" y=\"%2\"").arg(at.x() / t.narrowed).arg(at.y());
+            };
+            if (t.narrowed != 1) elements += QStringLiteral("<g transform=\"scale(%1 1)\">").arg(t.narrowed);
             elements += QStringLiteral("<text%1 font-family=\"%2\" font-size=\"%3\" fill=\"%4\" xml:space=\"preserve\">")
                             .arg(t.lines.size() == 1 ? place(t.lines[0].first) : QString(),
                                  FamilyListOf(font).toHtmlEscaped())
@@ -273,7 +280,8 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
                 for (const auto& [at, line] : t.lines)
                     elements += QStringLiteral("<tspan%1>%2</tspan>").arg(place(at), line.toHtmlEscaped());
             }
-            elements += QStringLiteral("</text>\n");
+            elements += QStringLiteral("</text>");
+            elements += QLatin1String(t.narrowed != 1 ? "</g>\n" : "\n");
         }
         return svg.insert(end, elements.toUtf8());
     }

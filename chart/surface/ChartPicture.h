@@ -85,11 +85,13 @@ public:
 private:
     // One text element of the SVG page: its lines, each with the left end of
     // its baseline (one line but for a sentence wrapped), its font (the
-    // chart's or the page's) and its colour.
+    // chart's or the page's), its colour and how much narrower than its font
+    // it is drawn.
     struct PageText {
         std::vector<std::pair<QPointF, QString>> lines;
         bool chartFont;
         QColor colour;
+        qreal narrowed = 1;
     };
     // Paints the page; its text goes to `texts` instead where that is given.
     void paintPage(QPainter& p, std::vector<PageText>* texts) const;

@@ -85,11 +85,13 @@ const PainterSurface::Glyph& PainterSurface::GlyphOf(char32_t c) {
 void PainterSurface::FlushText() {
     if (pendingText_.empty()) return;
     const qreal y = ToPixels(pendingY_) + Metrics().ascent();
+    const qreal narrowed = std::min<qreal>(1, stretch_);
     if (textSink_) {
         for (const Piece& piece : pieces_) {
             const QString text = QString::fromStdString(piece.text);
             const qreal cells = ToPixels(PenPosition::kCellTwips) * static_cast<qreal>(CellsOf(piece.text)) * stretch_;
-            textSink_(QPointF(ToPixels(piece.x) * stretch_ + (cells - Metrics().horizontalAdvance(text)) / 2, y), text);
+            const qreal advance = Metrics().horizontalAdvance(text) * narrowed;
+            textSink_(QPointF(ToPixels(piece.x) * stretch_ + (cells - advance) / 2, y), text, narrowed);
         }
         pendingText_.clear();
         pieces_.clear();
@@ -116,7 +118,16 @@ void PainterSurface::FlushText() {
     // ticks and the month labels in their places.
     for (const char32_t c : chars) {
         const Glyph& g = GlyphOf(c);
-        if (c != U' ') p.drawText(QPointF(x + (g.width * stretch_ - g.advance) / 2, y), QString::fromUcs4(&c, 1));
+        if (c == U' ') {
+        } else if (narrowed == 1) {
+            p.drawText(QPointF(x + (g.width * stretch_ - g.advance) / 2, y), QString::fromUcs4(&c, 1));
+        } else {
+            p.save();
+            p.translate(x + (g.width * stretch_ - g.advance * narrowed) / 2, y);
+            p.scale(narrowed, 1);
+            p.drawText(QPointF(0, 0), QString::fromUcs4(&c, 1));
+            p.restore();
+        }
         x += g.width * stretch_;
     }
 }

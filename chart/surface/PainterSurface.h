@@ -39,13 +39,16 @@ public:
     void Finish();
 
     // Text cells spaced this many times their 90 twips apart (each character
-    // centred on its stretched cells); lines keep their places. 1 by default.
+    // centred on its stretched cells, and narrowed as much where they are
+    // narrower, so that it stays within them); lines keep their places. 1 by
+    // default.
     void SetTextStretch(qreal stretch) { stretch_ = stretch; }
 
     // Receives the text instead of the painter: each Print's text without
     // its leading and trailing blanks, centred on its cells as the chart's
-    // font measures it, with the point of its baseline's left end.
-    using TextSink = std::function<void(QPointF baseline, const QString& text)>;
+    // font measures it, with the point of its baseline's left end and how
+    // much narrower than the font it is drawn (1: as the font has it).
+    using TextSink = std::function<void(QPointF baseline, const QString& text, qreal narrowed)>;
     void SetTextSink(TextSink sink) { textSink_ = std::move(sink); }
 
     void Cls() override;
