@@ -46,7 +46,8 @@ void clsTavo::KEISAN(int16_t p_nen, int16_t p_tuki, int16_t p_hi) {
     pictavo_.Cls();
     const int32_t total = m_.disp_tuusan - m_.sei_tuusan;
     for (int i = 0; i < 7; ++i) pictavo_.Print();
-    DrawDayStrip(p_nen, p_tuki, p_hi);
+    if (pictureLayout_) DrawPictureStrip(p_nen, p_tuki, p_hi);
+    else DrawDayStrip(p_nen, p_tuki, p_hi);
     DrawAxis();
     if (lbltotal_) {
         lbltotal_(m_.kaku_nen + "年" + m_.kaku_tuki + "月" + m_.kaku_hi + "日に生まれて、" +
@@ -103,6 +104,45 @@ void clsTavo::DrawDayStrip(int16_t p_nen, int16_t p_tuki, int16_t p_hi) {
     }
 }
 
+void clsTavo::DrawPictureStrip(int16_t p_nen, int16_t p_tuki, int16_t p_hi) {
+    using Item = PrintItem;
+    ApplyLeapRule(p_nen, m_.hyoji_nissu(2));
+    int year = p_nen;
+    int month = TableMonth(p_tuki);
+    int day = p_hi;
+    int len = m_.hyoji_nissu(month);
+    // Each month's label: the cell it starts at and the month.
+    std::vector<std::pair<long, int>> labels{{0, month}};
+
+    pictavo_.Print({Item::Text("  ")});
+    for (int i = 1; i <= m_.hyoji_su; ++i) {
+        const std::string digits = std::to_string(day);
+        pictavo_.Print({Item::Text(digits.size() < 2 ? " " + digits + " " : digits + " ")});
+        ++day;
+        if (i < m_.hyoji_su && day > len) {
+            day = 1;
+            if (month == 12) ++year;
+            month = MonthAfter(month, 1);
+            int16_t february = 28;
+            ApplyLeapRule(year, february);
+            len = month == 2 ? february : m_.hyoji_nissu(month);
+            // Day i + 1 takes cells 3i + 2 to 3i + 4, after the two leading blanks.
+            labels.emplace_back(3L * i, month);
+        }
+    }
+    pictavo_.Print();
+
+    long at = 0;  // the cell the next Print starts at
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const std::vector<Item> label{Item::Number(labels[k].second), Item::Text("月")};
+        const long cells = CellsOf(label[0].Rendered()) + CellsOf(label[1].Rendered());
+        // A month shown for a day or two leaves no room for its label.
+        if (k + 1 < labels.size() && labels[k + 1].first < labels[k].first + cells + 1) continue;
+        pictavo_.Print({Item::Blanks(labels[k].first - at), label[0], label[1]});
+        at = labels[k].first + cells;
+    }
+}
+
 void clsTavo::DrawAxis() {
     const float w = pictavo_.ScaleWidth();
     const float h = pictavo_.ScaleHeight();
@@ -144,7 +184,10 @@ int16_t clsTavo::TAVO() {
     const double theta0 = m_.pai * m_.isou / 180;
     const double y0 = a + (a - a * std::sin(theta0));
     pictavo_.PSet(1.0f, static_cast<float>(y0), colour);
-    for (int n = 0; n <= 360; n += 5) {
+    // The window's pieces (n = 0, 5, ... 360), or a piece for each quarter day.
+    const int pieces = pictureLayout_ ? std::max(kWindowCurvePieces, 4 * (m_.hyoji_su + 1)) : kWindowCurvePieces;
+    for (int k = 0; k <= pieces; ++k) {
+        const double n = 360.0 * k / pieces;
         const double theta = (n * m_.kizami + m_.isou) * m_.pai / 180;
         const double v = a * std::sin(theta) - a;
         const float x = static_cast<float>(n) * w / 360.0f;

@@ -14,6 +14,10 @@ struct Module1;
 // or 28 for year `a` and returns 1 for a leap year, else 0.
 int16_t ApplyLeapRule(int a, int16_t& february);
 
+// The straight pieces of each curve as the window draws it (one every 5 of
+// the curve's 360 steps).
+inline constexpr int kWindowCurvePieces = 72;
+
 class clsTavo {
 public:
     // Receives the summary sentence (the caption of the main window's label).
@@ -43,12 +47,22 @@ public:
     // Draws one rhythm curve from kizami, isou, iro, furihaba and pai.
     int16_t TAVO();
 
+    // For a picture: the day strip keeps three cells to every day (a surface
+    // that spaces its cells a third of a tick apart puts each number under
+    // its tick), every month the strip enters is labelled, two cells before
+    // its first day's cells, each February has its own year's length, and
+    // each curve has a straight piece for every quarter of a day. Off (the
+    // window's drawing) by default.
+    void SetPictureLayout(bool on) { pictureLayout_ = on; }
+
 private:
     void DrawDayStrip(int16_t p_nen, int16_t p_tuki, int16_t p_hi);
+    void DrawPictureStrip(int16_t p_nen, int16_t p_tuki, int16_t p_hi);
     void DrawAxis();
     void DrawCurve(int period, int16_t colourIndex, int32_t total);
 
     Module1& m_;
     ChartSurface& pictavo_;
     Caption lbltotal_;
+    bool pictureLayout_ = false;
 };

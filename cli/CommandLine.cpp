@@ -3,9 +3,11 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -38,6 +40,7 @@ QString HelpText() {
                "                         .csv はグラフの一日ごとの値の表）\n"
                "  -w, --width=ピクセル   書き出すグラフの枠を含めた幅（%1〜%2、既定は %3。\n"
                "                         .csv ではその幅のグラフの日数の行）\n"
+               "      --scale=倍率       書き出す PNG の画素の密度（1〜4、既定は 1。画面の拡大率と同じ）\n"
                "  -h, --help             この説明を表示して終わります\n"
                "  -v, --version          版を表示して終わります\n"
                "\n"
@@ -83,6 +86,7 @@ constexpr Option kOptions[] = {
     {'d', "date", true, false, nullptr},
     {'o', "output", true, false, nullptr},
     {'w', "width", true, false, nullptr},
+    {0, "scale", true, false, nullptr},
     {'h', "help", false, false, nullptr},
     {'v', "version", false, false, nullptr},
     {0, "platform", true, true, "QT_QPA_PLATFORM"},
@@ -260,6 +264,17 @@ std::optional<int> ReadWidth(const std::string& text) {
     return std::stoi(number->intDigits);
 }
 
+// A scale factor by the same rule: its value when it is from 1 to 4.
+std::optional<double> ReadScale(const std::string& text) {
+    const auto number = numtext::Decimal::Parse(text);
+    if (!number || number->Compare(1) < 0 || number->Compare(4) > 0) return std::nullopt;
+    // Read as digits, whatever the locale's decimal point.
+    const std::string digits = (number->intDigits.empty() ? "0" : number->intDigits) + "." + number->fracDigits + "0";
+    double factor = 1;
+    std::from_chars(digits.data(), digits.data() + digits.size(), factor);
+    return factor;
+}
+
 // Step 3: the values checked and taken into `r`'s options.
 Reading Checked(const Parsed& parsed, Reading r) {
     if (parsed.has("help")) {
@@ -305,6 +320,14 @@ Reading Checked(const Parsed& parsed, Reading r) {
                                   .arg(kNarrowestWidth)
                                   .arg(kWidestWidth));
         r.options.width = *px;
+    }
+    if (parsed.has("scale")) {
+        if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--scale」は「--output」と一緒に使って下さい。"));
+        const auto factor = ReadScale(parsed.value("scale"));
+        if (!factor)
+            return UsageError(QStringLiteral("「--scale」の値「%1」が正しくありません（1 から 4 までの倍率で指定して下さい）。")
+                                  .arg(Shown(parsed.value("scale"))));
+        r.options.scale = *factor;
     }
     return r;
 }

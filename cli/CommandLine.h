@@ -40,6 +40,7 @@ struct Options {
     QByteArray output;                 // --output, the name's bytes; empty for the window
     bool table = false;                // --output names a .csv: the values, not a picture
     int width = 0;                     // --width, or DefaultWidth()
+    double scale = 1;                  // --scale: the PNG's pixels to a logical pixel, 1 to 4
     // The arguments for the toolkit: the program's name and the toolkit
     // options it still accepts (-style, -reverse); argc and argv as
     // QApplication takes them, alive as long as these options.

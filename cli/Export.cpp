@@ -162,7 +162,8 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
     Module1 m;
     const QSize box(options.width, BoxHeight());
     if (const auto refused = LoadChart(m, options, today, box)) return Said(*refused, kExitRefused);
-    const ChartPicture picture(m, box);
+    ChartPicture picture(m, box);
+    picture.setPixelRatio(options.scale);
     if (const auto failed = picture.save(options.output, *PictureFormatOf(QFile::decodeName(options.output))))
         return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
     return 0;

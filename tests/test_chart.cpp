@@ -451,6 +451,58 @@ TEST_F(Chart, CurvesFollowTheDaysLived) {
     }
 }
 
+// Laid out for a picture: three cells to every day (no two-cell 1), each day
+// number the calendar's day, a label for every month the strip enters at two
+// cells before its first day's cells, the months and Februaries of the years
+// they are in (2016 a leap year, though the strip starts in 2015), and each
+// curve in pieces of a quarter of a day, on the sine of the days lived.
+TEST_F(Chart, PictureLayoutKeepsThreeCellsADayAndLabelsEveryMonth) {
+    app.tavo.SetPictureLayout(true);
+    const int hs = 120;  // 2015-12-20 to 2016-04-17
+    Show(2015, 12, 20, hs);
+    const sys_days first = sys_days{2015y / December / 20d};
+    std::vector<std::pair<long, unsigned>> labels{{0, 12}};  // start cell, month
+    for (int p = 1; p <= hs; ++p) {
+        const RecordedOp& op = ops()[8 + static_cast<std::size_t>(p)];
+        SCOPED_TRACE("position " + std::to_string(p));
+        EXPECT_FLOAT_EQ(op.atX, kCell * static_cast<float>(2 + 3 * (p - 1)));
+        const std::string text = Rendered(op);
+        EXPECT_EQ(CellsOf(text), 3);
+        const year_month_day date{first + days{p - 1}};
+        EXPECT_EQ(std::stoi(text), static_cast<int>(static_cast<unsigned>(date.day())));
+        if (p > 1 && date.day() == 1d) labels.emplace_back(3 * (p - 1), static_cast<unsigned>(date.month()));
+    }
+    ASSERT_EQ(labels.size(), 5u);  // December, January, February, March, April
+    const std::size_t firstLabel = 10 + static_cast<std::size_t>(hs);
+    ASSERT_EQ(AxisIndex() - firstLabel, labels.size());
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const RecordedOp& op = ops()[firstLabel + k];
+        const std::string text = Rendered(op);
+        const std::size_t blanks = text.find_first_not_of(' ');  // the label's own blank the last of them
+        EXPECT_FLOAT_EQ(op.atX + kCell * static_cast<float>(blanks - 1), kCell * static_cast<float>(labels[k].first))
+            << "label " << k;
+        EXPECT_EQ(text.substr(blanks), std::to_string(labels[k].second) + " 月") << "label " << k;
+    }
+
+    const DrawnChart chart = ReadChart(ops());
+    const double w = app.surface.ScaleWidth(), h = app.surface.ScaleHeight();
+    const double day = w / (hs + 1);
+    const long lived0 = (first - sys_days{1990y / May / 12d}).count();
+    ASSERT_EQ(chart.curves.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const DrawnCurve& c = chart.curves[k];
+        SCOPED_TRACE(fact::kRhythms[k].name);
+        ASSERT_GE(c.x.size(), 2u);
+        EXPECT_NEAR(c.x.back(), w, 0.01);
+        for (std::size_t j = 0; j < c.x.size(); ++j) {
+            if (j > 0) {
+                EXPECT_LE(c.x[j] - c.x[j - 1], day / 4 + 0.01) << j;
+            }
+            EXPECT_NEAR(c.y[j], HeightOn(lived0 - 1 + c.x[j] / day, fact::kRhythms[k].period, h), 1) << j;
+        }
+    }
+}
+
 // On a day count that is a whole number of periods the curve crosses the
 // axis going up at tick 1 (and on every common multiple, all three do).
 TEST_F(Chart, CurvesCrossTheAxisGoingUpAtTick1OnWholePeriods) {

@@ -32,6 +32,13 @@
 
 using namespace std::chrono;
 
+// The main window of a 1024-pixel screen, whose 901-pixel chart a picture
+// draws as the window does.
+class WindowOf1024 : public frmtavo {
+public:
+    explicit WindowOf1024(Module1& m) : frmtavo(m, 1024 * 15) {}
+};
+
 class ChartActionsTest : public QObject {
     Q_OBJECT
 
@@ -51,7 +58,7 @@ class ChartActionsTest : public QObject {
         w.reset();
         m = std::make_unique<Module1>();
         Main(*m, 2026y / December / 22, [this] {
-            w = std::make_unique<frmtavo>(*m);
+            w = std::make_unique<WindowOf1024>(*m);
             w->show();
         });
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));

@@ -216,6 +216,11 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
         {{"--birth", "1990-05-12", "-o", "x.png", "--width", "0000000000099"}, 64, "ピクセル数で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.csv", "--width", "10000.1"}, 64, "ピクセル数で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.png", "--width", ""}, 64, "ピクセル数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "--scale", "2"}, 64, "「--scale」は「--output」と一緒に使って下さい。"},
+        {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "0.5"}, 64, "倍率で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "4.01"}, 64, "倍率で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "2x"}, 64, "倍率で指定して下さい）。"},
+        {{"--s", "x"}, 64, "だけではどのオプションか決まりません（--scale、--style）。"},
         {{"--birth", "1990-05-12", "-platform"}, 64, "「-platform」の後に値がありません。"},
         {{"stray"}, 64, "余分な引数「stray」があります。"},
     };
@@ -422,6 +427,32 @@ TEST(CommandLine, PicturesWithoutADisplayShowTheCurvesWhereTheDatesPutThem) {
                 for (const QString& t : {sentence, QStringLiteral("身体"), QStringLiteral("感情"), QStringLiteral("知性")})
                     EXPECT_TRUE(text.contains(t)) << what << " " << t.toStdString() << "\n" << text.toStdString();
             }
+        }
+    }
+}
+
+// Wide pictures: each day number under its own tick, a label at each
+// month's first day, and the curves smooth, in the PNG and the SVG rendered
+// by librsvg. The days at each width, one a 280 twips of the box and one,
+// worked out by hand: 1797 px 26 955 twips, 3840 px 57 600, 10000 px 150 000.
+TEST(CommandLine, WidePicturesHaveEachDayUnderItsTick) {
+    QTemporaryDir dir;
+    const struct {
+        int width, days;
+    } sizes[] = {{1797, 97}, {3840, 207}, {10000, 537}};
+    for (const auto& s : sizes) {
+        for (const char* ext : {"png", "svg"}) {
+            const QString file = dir.filePath(QStringLiteral("wide%1.%2").arg(s.width).arg(QLatin1String(ext)));
+            const QStringList args{"--birth", "1990-05-12", "--date", "2014-03-15", "--output", file, "--width",
+                                   QString::number(s.width)};
+            const std::string what = args.join(u' ').toStdString();
+            ASSERT_EQ(RunProgram(args).code, 0) << what;
+            const QImage picture = QLatin1String(ext) == QLatin1String("png") ? QImage(file) : Rendered(file, dir.path());
+            ASSERT_FALSE(picture.isNull()) << what;
+            QDir().mkpath(QStringLiteral(ARTEFACT_DIR));  // kept to look at
+            picture.save(QStringLiteral(ARTEFACT_DIR "/cli_wide_%1_%2.png").arg(s.width).arg(QLatin1String(ext)));
+            ExpectDaysUnderTicks(picture, s.width, s.days, kShown, what);
+            ExpectCurvesAtEveryColumn(picture, s.width, s.days, kBirth, kShown, what);
         }
     }
 }
@@ -681,12 +712,17 @@ public:
     MainWindowOn(Module1& m, int screenWidthTwips) : frmtavo(m, screenWidthTwips) {}
 };
 
+// The default picture, whose day cells meet the ticks as the window draws
+// them; at the desktop's scale factor (QT_SCALE_FACTOR, 2 in
+// command_line_scale2) with --scale at the same factor.
 TEST(CommandLine, PngIsTheMainWindowsChartPixelForPixel) {
     QTemporaryDir dir;
-    for (const int width : {kDefaultWidth, 640, 1777}) {
+    const qreal scale = qApp->devicePixelRatio();
+    for (const int width : {kDefaultWidth}) {
         const QString file = dir.filePath(QStringLiteral("chart.png"));
-        const QStringList args{"--birth", "1990-05-12", "--date", "2014-03-15", "--output", file, "--width",
-                               QString::number(width)};
+        QStringList args{"--birth", "1990-05-12", "--date", "2014-03-15", "--output", file, "--width",
+                         QString::number(width)};
+        if (scale != 1) args << QStringLiteral("--scale") << QString::number(scale);
         ASSERT_EQ(RunProgram(args).code, 0);
         const QImage exported = QImage(file).convertToFormat(QImage::Format_RGB32);
 
@@ -706,7 +742,10 @@ TEST(CommandLine, PngIsTheMainWindowsChartPixelForPixel) {
         auto* chart = window.findChild<QWidget*>(QStringLiteral("pictavo"));
         ASSERT_TRUE(chart);
         ASSERT_EQ(chart->width(), width);
-        const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // From the window, whose background shows where the frame leaves
+        // the chart's box unpainted.
+        const QImage shown = window.grab(QRect(chart->mapTo(&window, QPoint(0, 0)), chart->size())).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.size(), QSize(width, kBoxHeight) * scale) << width;
         EXPECT_EQ(shown.size(), exported.size()) << width;
         if (shown != exported) {
             int differing = 0;

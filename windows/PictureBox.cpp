@@ -42,6 +42,14 @@ bool PictureBox::event(QEvent* e) {
 }
 
 void PictureBox::paintEvent(QPaintEvent* e) {
+    {
+        // The style draws each ring of the frame one device pixel wide: at a
+        // scale factor above 1 the rest of the frame is the window's
+        // background (the box paints all of itself).
+        QPainter under(this);
+        under.setClipRegion(QRegion(rect()) - QRegion(contentsRect()));
+        under.fillRect(rect(), palette().color(QPalette::Window));
+    }
     QFrame::paintEvent(e);
     QPainter p(this);
     // Until the chart is first drawn, its box is white and holds no image.

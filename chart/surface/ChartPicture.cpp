@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QFile>
+#include <QTextLayout>
+#include <cmath>
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
@@ -21,6 +23,7 @@
 #include "chart/surface/SvgWriter.h"
 #include "chart/surface/Typography.h"
 #include "chart/surface/WholeFile.h"
+#include "startup/Module1.h"
 
 namespace {
 
@@ -30,14 +33,6 @@ constexpr qreal kSampleLinePx = 28;
 constexpr qreal kLegendItemGapPx = 20;
 
 QFont PageFont() { return MakeFont(ProgramFont::PGothic, 9); }
-
-// Draws the chart of `m` on `surface` and returns the summary sentence.
-QString DrawChart(Module1& m, ChartSurface& surface) {
-    QString sentence;
-    clsTavo tavo(m, surface, [&](const std::string& s) { sentence = QString::fromStdString(s); });
-    tavo.HYOJI();
-    return sentence;
-}
 
 QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
 
@@ -74,16 +69,48 @@ QString ChartPicture::sentence() const {
     // A recording nobody plays: the sentence is the caption of the drawing.
     QPicture scratch;
     PainterSurface surface(&scratch, interiorSize());
-    return DrawChart(m_, surface);
+    return drawChart(surface, false);
+}
+
+QString ChartPicture::drawChart(PainterSurface& surface, bool pictureLayout) const {
+    // Three cells to each day's tick spacing.
+    if (pictureLayout)
+        surface.SetTextStretch(surface.ScaleWidth() / (m_.hyoji_su + 1) / (3 * PenPosition::kCellTwips));
+    QString sentence;
+    clsTavo tavo(m_, surface, [&](const std::string& s) { sentence = QString::fromStdString(s); });
+    tavo.SetPictureLayout(pictureLayout);
+    tavo.HYOJI();
+    return sentence;
+}
+
+bool ChartPicture::windowDrawingFits() const {
+    // The window's day cells, three of 90 twips to a day, drift from the
+    // ticks by the difference at each day; the last is the farthest off.
+    const double days = m_.hyoji_su;
+    const double spacing = interiorSize().width() * kTwipsPerPixel / (days + 1);
+    const double drift = days * std::abs(3 * PenPosition::kCellTwips - spacing);
+    // The window's curve pieces are none longer than a day up to as many day intervals.
+    return days + 1 <= kWindowCurvePieces && drift <= spacing / 4;
 }
 
 void ChartPicture::drawFrame(QPainter& p) const {
     // A sunken panel two pixels wide: the outer ring dark at the top and left
-    // and light at the bottom and right, the inner ring shadow and midlight.
-    const int w = box_.width(), h = box_.height();
+    // and light at the bottom and right, the inner ring shadow and midlight;
+    // each ring one device pixel wide, as the window's style draws it at any
+    // scale factor, and the rest of the frame the window's background.
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1;
     const auto fill = [&](int x, int y, int fw, int fh, QPalette::ColorRole role) {
         p.fillRect(QRect(x, y, fw, fh), frame_.color(QPalette::Active, role));
     };
+    p.save();
+    if (ratio != 1) {
+        const QRectF inside(QPointF(kChartFramePx, kChartFramePx), interiorSize());
+        p.setClipRegion(QRegion(QRect(QPoint(0, 0), box_)) - QRegion(inside.toRect()));
+        fill(0, 0, box_.width(), box_.height(), QPalette::Window);
+        p.setClipping(false);
+        p.scale(1 / ratio, 1 / ratio);
+    }
+    const int w = qRound(box_.width() * ratio), h = qRound(box_.height() * ratio);
     fill(0, 0, w - 1, 1, QPalette::Dark);
     fill(0, 1, 1, h - 2, QPalette::Dark);
     fill(0, h - 1, w, 1, QPalette::Light);
@@ -92,11 +119,12 @@ void ChartPicture::drawFrame(QPainter& p) const {
     fill(1, 2, 1, h - 4, QPalette::Shadow);
     fill(1, h - 2, w - 2, 1, QPalette::Midlight);
     fill(w - 2, 1, 1, h - 3, QPalette::Midlight);
+    p.restore();
 }
 
 QImage ChartPicture::image(qreal devicePixelRatio) const {
     ImageSurface surface(interiorSize(), devicePixelRatio);
-    DrawChart(m_, surface);
+    drawChart(surface, !windowDrawingFits());
     QImage out((QSizeF(box_) * devicePixelRatio).toSize(), QImage::Format_RGB32);
     out.setDevicePixelRatio(devicePixelRatio);
     QPainter p(&out);
@@ -126,7 +154,9 @@ ChartPicture::PageLayout ChartPicture::layOut() const {
 
 QSizeF ChartPicture::pageSize() const { return layOut().page; }
 
-void ChartPicture::paint(QPainter& p) const {
+void ChartPicture::paint(QPainter& p) const { paintPage(p, nullptr); }
+
+void ChartPicture::paintPage(QPainter& p, std::vector<PageText>* texts) const {
     const PageLayout l = layOut();
     p.save();
     p.fillRect(QRectF(QPointF(0, 0), l.page), Qt::white);
@@ -143,7 +173,11 @@ void ChartPicture::paint(QPainter& p) const {
     p.setClipRect(QRectF(QPointF(0, 0), interiorSize()), Qt::IntersectClip);
     {
         PainterSurface surface(p, interiorSize());
-        sentence = DrawChart(m_, surface);
+        if (texts)
+            surface.SetTextSink([texts](QPointF at, const QString& text, qreal narrowed) {
+                texts->push_back({{{at + QPointF(kChartFramePx, kChartFramePx), text}}, true, Qt::black, narrowed});
+            });
+        sentence = drawChart(surface, true);
     }
     p.restore();
 
@@ -153,13 +187,38 @@ void ChartPicture::paint(QPainter& p) const {
     p.setFont(font);
     for (std::size_t i = 0; i < 3; ++i) {
         const QRectF item = l.legend[i];
-        p.setPen(QPen(ToQColor(ColourOfIndex(kRhythms[i].iro)), 2));
+        const QColor colour = ToQColor(ColourOfIndex(kRhythms[i].iro));
+        const QString name = QString::fromUtf8(kRhythms[i].name);
+        p.setPen(QPen(colour, 2));
         p.drawLine(QPointF(item.left(), item.center().y()), QPointF(item.left() + kSampleLinePx, item.center().y()));
-        p.drawText(item.adjusted(kSampleLinePx + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8(kRhythms[i].name));
+        const QRectF label = item.adjusted(kSampleLinePx + 4, 0, 0, 0);
+        if (texts)  // vertically centred: the row is one line high
+            texts->push_back({{{QPointF(label.left(), label.top() + metrics.ascent()), name}}, false, colour});
+        else
+            p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, name);
     }
     p.setPen(Qt::black);
-    p.drawText(l.sentence, Qt::AlignLeft | Qt::TextWrapAnywhere, sentence);
+    if (!texts) {
+        p.drawText(l.sentence, Qt::AlignLeft | Qt::TextWrapAnywhere, sentence);
+    } else {
+        // One element, a line of it for each line the sentence wraps into.
+        QTextLayout layout(sentence, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        layout.setTextOption(option);
+        PageText text{{}, false, Qt::black};
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(l.sentence.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            text.lines.emplace_back(l.sentence.topLeft() + QPointF(line.x(), line.y() + line.ascent()),
+                                    sentence.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        texts->push_back(std::move(text));
+    }
     p.restore();
 }
 
@@ -175,10 +234,38 @@ void ChartPicture::paint(QPainter& p, const QRectF& target) const {
 
 QByteArray ChartPicture::encoded(PictureFormat format) const {
     if (format == PictureFormat::Svg) {
+        // Qt SVG's generator for the lines; the text written here, each
+        // piece one element with its fonts' families, so that every viewer
+        // lays it out in its place.
         QByteArray svg;
-        const bool drawn =
-            WriteSvg(pageSize(), QStringLiteral("バイオリズム"), sentence(), [this](QPainter& p) { paint(p); }, svg);
-        return drawn ? svg : QByteArray();
+        std::vector<PageText> texts;
+        const bool drawn = WriteSvg(pageSize(), QStringLiteral("バイオリズム"), sentence(),
+                                    [&](QPainter& p) { paintPage(p, &texts); }, svg);
+        const qsizetype end = svg.lastIndexOf("</svg>");
+        if (!drawn || end < 0) return QByteArray();
+        QString elements;
+        for (const PageText& t : texts) {
+            const ProgramFont font = t.chartFont ? ProgramFont::Gothic : ProgramFont::PGothic;
+            // Narrowed about the origin: its place there as wide as it is drawn.
+            const auto place = [&t](QPointF at) {
+                return QStringLiteral(" x=\"%1\" y=\"%2\"").arg(at.x() / t.narrowed).arg(at.y());
+            };
+            if (t.narrowed != 1) elements += QStringLiteral("<g transform=\"scale(%1 1)\">").arg(t.narrowed);
+            elements += QStringLiteral("<text%1 font-family=\"%2\" font-size=\"%3\" fill=\"%4\" xml:space=\"preserve\">")
+                            .arg(t.lines.size() == 1 ? place(t.lines[0].first) : QString(),
+                                 FamilyListOf(font).toHtmlEscaped())
+                            .arg(MakeFont(font, 9).pixelSize())
+                            .arg(t.colour.name());
+            if (t.lines.size() == 1) {
+                elements += t.lines[0].second.toHtmlEscaped();
+            } else {
+                for (const auto& [at, line] : t.lines)
+                    elements += QStringLiteral("<tspan%1>%2</tspan>").arg(place(at), line.toHtmlEscaped());
+            }
+            elements += QStringLiteral("</text>");
+            elements += QLatin1String(t.narrowed != 1 ? "</g>\n" : "\n");
+        }
+        return svg.insert(end, elements.toUtf8());
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -187,7 +274,7 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
     switch (format) {
         case PictureFormat::Png: {
             QImageWriter writer(&buffer, "png");
-            drawn = writer.write(image());
+            drawn = writer.write(image(pixelRatio_));
             break;
         }
         case PictureFormat::Svg:  // above

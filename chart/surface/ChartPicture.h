@@ -12,9 +12,11 @@
 #include <QSizeF>
 #include <QString>
 #include <optional>
+#include <vector>
 
 struct Module1;
 class QPainter;
+class PainterSurface;
 
 // Width of the chart box's sunken frame, on each side, in logical pixels.
 inline constexpr int kChartFramePx = 2;
@@ -46,15 +48,25 @@ public:
     // The summary sentence, as the main window's label shows it.
     QString sentence() const;
 
-    // The chart box, frame included: the same pixels as the main window's
-    // chart of this size at this scale factor.
+    // The chart box, frame included. Where the window's drawing already has
+    // every day's cells within a quarter of a day of its tick and no curve
+    // piece longer than a day (the 901-pixel box of a 1024-pixel screen,
+    // for one), the same pixels as the main window's chart of this size at
+    // this scale factor; otherwise in the picture's own layout (see paint).
     QImage image(qreal devicePixelRatio = 1.0) const;
+
+    // The pixel density of the PNG that encoded() and save() write: image()
+    // at this scale factor. 1 by default.
+    void setPixelRatio(qreal ratio) { pixelRatio_ = ratio; }
 
     // The page of the vector outputs, in logical pixels: the chart box, and
     // under it the legend and the sentence (wrapped to the box's width).
     QSizeF pageSize() const;
     // Paints the page with its top left at the painter's origin, one unit a
-    // logical pixel, in vector form where the device keeps it so.
+    // logical pixel, in vector form where the device keeps it so. The chart
+    // is laid out for a picture at every width (clsTavo::SetPictureLayout),
+    // its text cells spaced a third of a tick apart, so that each day number
+    // stands under its tick; its lines at least a 96-dpi pixel wide.
     void paint(QPainter& painter) const;
     // Paints the page scaled to fit `target`, keeping its proportions, centred.
     void paint(QPainter& painter, const QRectF& target) const;
@@ -72,6 +84,23 @@ public:
     std::optional<QString> save(const QByteArray& fileName, PictureFormat format) const;
 
 private:
+    // One text element of the SVG page: its lines, each with the left end of
+    // its baseline (one line but for a sentence wrapped), its font (the
+    // chart's or the page's), its colour and how much narrower than its font
+    // it is drawn.
+    struct PageText {
+        std::vector<std::pair<QPointF, QString>> lines;
+        bool chartFont;
+        QColor colour;
+        qreal narrowed = 1;
+    };
+    // Paints the page; its text goes to `texts` instead where that is given.
+    void paintPage(QPainter& p, std::vector<PageText>* texts) const;
+    // Draws the chart on `surface`, laid out for a picture or as the window
+    // draws it, and returns the sentence.
+    QString drawChart(PainterSurface& surface, bool pictureLayout) const;
+    // Whether the window's drawing of this chart is already a right picture.
+    bool windowDrawingFits() const;
     void drawFrame(QPainter& p) const;
     // The legend's and the sentence's rows under the box.
     struct PageLayout;
@@ -80,4 +109,5 @@ private:
     Module1& m_;
     QSize box_;
     QPalette frame_;
+    qreal pixelRatio_ = 1;
 };

@@ -9,6 +9,14 @@ namespace {
 
 constexpr qreal ToPixels(float twips) { return static_cast<qreal>(twips) / kTwipsPerPixel; }
 
+qreal LineWidthThrough(const QPainter& p) {
+    const QTransform t = p.deviceTransform();
+    // The device pixels one unit of the painter takes, the narrower way.
+    const qreal scale = std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    const qreal dpi = p.device() ? p.device()->logicalDpiX() : 96;
+    return scale > 0 ? std::max<qreal>(1, dpi / 96 / scale) : 1;
+}
+
 }  // namespace
 
 PainterSurface::PainterSurface(QPaintDevice* device, QSizeF logicalPixels)
@@ -18,7 +26,8 @@ PainterSurface::PainterSurface(QPaintDevice* device, QSizeF logicalPixels)
 PainterSurface::PainterSurface(QPainter& painter, QSizeF logicalPixels)
     : size_(logicalPixels),
       painter_(&painter),
-      given_(true) {
+      given_(true),
+      lineWidth_(LineWidthThrough(painter)) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(Font());
 }
@@ -46,7 +55,7 @@ QPainter& PainterSurface::Painter() {
 QPainter& PainterSurface::PainterWithPen(Colour c) {
     QPainter& p = Painter();
     if (penColour_ != c) {
-        p.setPen(QPen(ToQColor(c), 0));  // cosmetic: one device pixel wide
+        p.setPen(QPen(ToQColor(c), lineWidth_));  // 0 on an image: cosmetic, one device pixel wide
         penColour_ = c;
     }
     return p;
@@ -74,15 +83,28 @@ const PainterSurface::Glyph& PainterSurface::GlyphOf(char32_t c) {
 
 void PainterSurface::FlushText() {
     if (pendingText_.empty()) return;
+    const qreal y = ToPixels(pendingY_) + Metrics().ascent();
+    const qreal narrowed = std::min<qreal>(1, stretch_);
+    if (textSink_) {
+        for (const Piece& piece : pieces_) {
+            const QString text = QString::fromStdString(piece.text);
+            const qreal cells = ToPixels(PenPosition::kCellTwips) * static_cast<qreal>(CellsOf(piece.text)) * stretch_;
+            const qreal advance = Metrics().horizontalAdvance(text) * narrowed;
+            textSink_(QPointF(ToPixels(piece.x) * stretch_ + (cells - advance) / 2, y), text, narrowed);
+        }
+        pendingText_.clear();
+        pieces_.clear();
+        return;
+    }
+    pieces_.clear();
     QPainter& p = Painter();
     p.setPen(Qt::black);
     penColour_.reset();
-    const qreal y = ToPixels(pendingY_) + Metrics().ascent();
-    qreal x = ToPixels(pendingX_);
+    qreal x = ToPixels(pendingX_) * stretch_;
     const QString text = QString::fromStdString(pendingText_);
     pendingText_.clear();
     const QList<uint> chars = text.toUcs4();
-    const bool inCells = std::all_of(chars.begin(), chars.end(), [this](char32_t c) {
+    const bool inCells = stretch_ == 1 && std::all_of(chars.begin(), chars.end(), [this](char32_t c) {
         const Glyph& g = GlyphOf(c);
         return std::abs(g.advance - g.width) < 0.01;
     });
@@ -95,8 +117,17 @@ void PainterSurface::FlushText() {
     // ticks and the month labels in their places.
     for (const char32_t c : chars) {
         const Glyph& g = GlyphOf(c);
-        if (c != U' ') p.drawText(QPointF(x + (g.width - g.advance) / 2, y), QString::fromUcs4(&c, 1));
-        x += g.width;
+        if (c == U' ') {
+        } else if (narrowed == 1) {
+            p.drawText(QPointF(x + (g.width * stretch_ - g.advance) / 2, y), QString::fromUcs4(&c, 1));
+        } else {
+            p.save();
+            p.translate(x + (g.width * stretch_ - g.advance * narrowed) / 2, y);
+            p.scale(narrowed, 1);
+            p.drawText(QPointF(0, 0), QString::fromUcs4(&c, 1));
+            p.restore();
+        }
+        x += g.width * stretch_;
     }
 }
 
@@ -109,6 +140,7 @@ void PainterSurface::Finish() {
 
 void PainterSurface::Cls() {
     pendingText_.clear();
+    pieces_.clear();
     Painter().fillRect(QRectF(QPointF(0, 0), size_), Qt::white);
     pen_.Home();
 }
@@ -119,13 +151,20 @@ void PainterSurface::Print(std::span<const PrintItem> items) {
         pen_.NewLine();
         return;
     }
+    std::string printed;
+    const float start = pen_.x;
     for (const auto& item : items) {
         const std::string text = item.Rendered();
         if (text.empty()) continue;
         if (pendingText_.empty()) { pendingX_ = pen_.x; pendingY_ = pen_.y; }
         pendingText_ += text;
+        printed += text;
         pen_.Advance(CellsOf(text));
     }
+    const std::size_t first = printed.find_first_not_of(' ');
+    if (first == std::string::npos) return;
+    const std::size_t last = printed.find_last_not_of(' ');
+    pieces_.push_back({start + PenPosition::kCellTwips * static_cast<float>(first), printed.substr(first, last - first + 1)});
 }
 
 void PainterSurface::Line(float x1, float y1, float x2, float y2, Colour c) {

@@ -8,10 +8,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QSizeF>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "chart/ChartSurface.h"
 #include "chart/surface/Typography.h"
@@ -40,6 +42,19 @@ public:
     // until the next drawing (a painter given stays active).
     void Finish();
 
+    // Text cells spaced this many times their 90 twips apart (each character
+    // centred on its stretched cells, and narrowed as much where they are
+    // narrower, so that it stays within them); lines keep their places. 1 by
+    // default.
+    void SetTextStretch(qreal stretch) { stretch_ = stretch; }
+
+    // Receives the text instead of the painter: each Print's text without
+    // its leading and trailing blanks, centred on its cells as the chart's
+    // font measures it, with the point of its baseline's left end and how
+    // much narrower than the font it is drawn (1: as the font has it).
+    using TextSink = std::function<void(QPointF baseline, const QString& text, qreal narrowed)>;
+    void SetTextSink(TextSink sink) { textSink_ = std::move(sink); }
+
     void Cls() override;
     void Print(std::span<const PrintItem> items) override;
     using ChartSurface::Print;
@@ -58,7 +73,8 @@ protected:
 
 private:
     QPainter& Painter();
-    // The painter with a one-device-pixel pen of this colour.
+    // The painter with a line pen of this colour: on an image one device
+    // pixel (cosmetic), through a painter given lineWidth_.
     QPainter& PainterWithPen(Colour c);
     void FlushText();
     // A character in the chart's font: its advance and the width of its
@@ -73,6 +89,12 @@ private:
     std::unique_ptr<QPainter> ownPainter_;
     QPainter* painter_ = nullptr;
     bool given_ = false;
+    // The width of lines drawn through a painter given, in its units: one
+    // logical pixel, and never less than a 96-dpi pixel (0.75 pt) on the
+    // device, whatever the painter's scale.
+    qreal lineWidth_ = 0;
+    qreal stretch_ = 1;
+    TextSink textSink_;
     // The colour of the painter's line pen, while it has one: consecutive
     // lines of one colour share a pen instead of making one each.
     std::optional<Colour> penColour_;
@@ -89,4 +111,8 @@ private:
     // a line of Prints is drawn as one run.
     std::string pendingText_;
     float pendingX_ = 0, pendingY_ = 0;
+    // The same line as each Print wrote it: where its text starts, blanks
+    // left out, and the text.
+    struct Piece { float x; std::string text; };
+    std::vector<Piece> pieces_;
 };

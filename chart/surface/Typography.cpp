@@ -85,6 +85,16 @@ QString FamilyOf(ProgramFont font) {
     return font == ProgramFont::Gothic ? ResolvedFamily<ProgramFont::Gothic>() : ResolvedFamily<ProgramFont::PGothic>();
 }
 
+QString FamilyListOf(ProgramFont font) {
+    const FontName& f = NameOf(font);
+    QStringList families{FamilyOf(font), QString::fromUtf8(f.program)};
+    for (const char* family : f.installed) families << QString::fromUtf8(family);
+    families.removeDuplicates();
+    for (QString& family : families) family = QLatin1Char('\'') + family + QLatin1Char('\'');
+    families << QString::fromLatin1(f.fixedPitch ? "monospace" : "sans-serif");
+    return families.join(QLatin1String(", "));
+}
+
 bool HaveJapaneseFont() {
     static const bool have = !QFontDatabase::families(QFontDatabase::Japanese).isEmpty();
     return have;

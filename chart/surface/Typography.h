@@ -24,6 +24,12 @@ enum class ProgramFont {
 // size and weight.
 QString FamilyOf(ProgramFont font);
 
+// The font's families as a CSS font-family list, for a page opened where
+// other fonts are installed: the family used (FamilyOf), the program's own
+// name and the other Japanese families it knows, then the generic family
+// (monospace for the chart's fixed-pitch font, sans-serif for the other).
+QString FamilyListOf(ProgramFont font);
+
 // Whether any installed font has Japanese (asked once for the run).
 bool HaveJapaneseFont();
 // What the program says where none has.
