@@ -158,9 +158,11 @@ void PainterSurface::Print(std::span<const PrintItem> items) {
         if (text.empty()) continue;
         if (pendingText_.empty()) { pendingX_ = pen_.x; pendingY_ = pen_.y; }
         pendingText_ += text;
-        printed += text;
+        if (textSink_) printed += text;
         pen_.Advance(CellsOf(text));
     }
+    // Each Print's text one piece, for a text sink only.
+    if (!textSink_) return;
     const std::size_t first = printed.find_first_not_of(' ');
     if (first == std::string::npos) return;
     const std::size_t last = printed.find_last_not_of(' ');
