@@ -1,3 +1,4 @@
+// Writing a file whole beside its target and renamed over it, and the reasons a write fails (WholeFile.h).
 #include "chart/surface/WholeFile.h"
 
 #include <errno.h>
