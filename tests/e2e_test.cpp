@@ -839,7 +839,9 @@ private:
 
     // Waits until `title` is shown where it belongs: centred on the screen
     // with its frame (once a window manager has framed it), its outer width
-    // `outerWidth` when given.
+    // `outerWidth` when given. The window is centred in logical pixels: the
+    // space left of it and right of it (above and below) may differ by one
+    // logical pixel, `gScale` device pixels, whenever what is left over is odd.
     bool WaitForPlace(const std::string& step, const std::string& title, std::optional<int> outerWidth, Window& w) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QMargins frame;
@@ -853,7 +855,7 @@ private:
             outer = w.geometry.marginsAdded(frame);
             const int dx = (outer.left() - screen.left()) - (screen.right() - outer.right());
             const int dy = (outer.top() - screen.top()) - (screen.bottom() - outer.bottom());
-            return std::abs(dx) <= 1 && std::abs(dy) <= 1 && (!outerWidth || outer.width() == *outerWidth);
+            return std::abs(dx) <= gScale && std::abs(dy) <= gScale && (!outerWidth || outer.width() == *outerWidth);
         };
         if (!WaitUntil(placed, 15s * gSlow)) {
             std::ostringstream s;
