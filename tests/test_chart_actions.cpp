@@ -14,12 +14,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
 #include <memory>
 
 #include "startup/Module1.h"
+#include "support/ModalWatch.h"
 #include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
@@ -34,7 +33,7 @@ class ChartActionsTest : public QObject {
 
     std::unique_ptr<Module1> m;
     std::unique_ptr<frmtavo> w;
-    std::unique_ptr<QObject> pending;  // WhenModal's timers, gone at the end of each case
+    ModalWatch* watch = nullptr;
 
     template <class T>
     T* Child(QObject* parent, const char* name) {
@@ -66,23 +65,8 @@ class ChartActionsTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }
     // Runs `handle` on the next modal window that comes up (while a key's
-    // handler is blocked in it), then makes sure it went.
-    void WhenModal(std::function<void(QWidget*)> handle) {
-        auto* timer = new QTimer(pending.get());
-        timer->setInterval(20);
-        connect(timer, &QTimer::timeout, this, [timer, handle] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) return;
-            timer->stop();
-            timer->deleteLater();
-            handle(modal);
-            // A check that failed in `handle` leaves the window up: it goes all the same.
-            QTimer::singleShot(2000, modal, [modal] {
-                if (modal->isVisible()) modal->close();
-            });
-        });
-        timer->start();
-    }
+    // handler is blocked in it); any other fails the case at once.
+    void WhenModal(ModalWatch::Handler handle) { watch->ExpectOnce(std::move(handle)); }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key(key), mods);
     }
@@ -100,14 +84,12 @@ class ChartActionsTest : public QObject {
     QImage ShownChart() { return Child<PictureBox>(w.get(), "pictavo")->surface().Image().convertToFormat(QImage::Format_RGB32); }
 
 private slots:
+    void initTestCase() { watch = new ModalWatch(this); }
     void init() {
-        pending = std::make_unique<QObject>();
+        watch->Reset();
         Start();
     }
-    void cleanup() {
-        pending.reset();
-        w.reset();
-    }
+    void cleanup() { w.reset(); }
 
     // The new items sit between 操作説明 and 終了, each side a separator, and
     // wait for a chart; F1 belongs to 操作説明.
@@ -117,9 +99,9 @@ private slots:
         QCOMPARE(Action("mnu_print")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
         QCOMPARE(Action("chartCopy")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
         QCOMPARE(Action("mnu_setu")->shortcut(), QKeySequence(Qt::Key_F1));
-        // Ctrl+S before there is a chart: no dialog comes up.
+        // Ctrl+S before there is a chart: no dialog comes up (one that did
+        // would fail the case as unexpected before the key returned).
         Key(Qt::Key_S, Qt::ControlModifier);
-        QTest::qWait(100);
         QVERIFY(!QApplication::activeModalWidget());
         EnterBirth();
         for (const char* name : {"mnu_save", "mnu_print", "chartCopy"}) QVERIFY2(Action(name)->isEnabled(), name);
