@@ -880,14 +880,34 @@ private slots:
         QVERIFY(Cmddisp()->isEnabled());
     }
 
+    // A birth date entered while the fields show another date than today
+    // (today is 2026-12-22): the fields go back to today, and 再表示 is
+    // enabled whichever part differed, disabled where none did.
+    void entryWhileFieldsShowAnotherDateEnablesCmddisp_data() {
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QString>("mo");
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("another year only") << "2014" << "12" << "22" << true;
+        QTest::newRow("another month only") << "2026" << "3" << "22" << true;
+        QTest::newRow("another day only") << "2026" << "12" << "15" << true;
+        QTest::newRow("all three") << "2014" << "3" << "15" << true;
+        QTest::newRow("today") << "2026" << "12" << "22" << false;
+    }
     void entryWhileFieldsShowAnotherDateEnablesCmddisp() {
+        QFETCH(QString, y);
+        QFETCH(QString, mo);
+        QFETCH(QString, d);
+        QFETCH(bool, enabled);
         QVERIFY(EnterBirth("1990", "5", "12"));
-        SetFields("2014", "3", "15");
+        SetFields(y, mo, d);
         Cmddisp()->click();
+        QVERIFY(Displayed() == (Date{y.toInt(), mo.toInt(), d.toInt()}));
         QVERIFY(EnterBirth("1991", "6", "1"));
         QCOMPARE(Field("cmbnen")->currentText(), QStringLiteral("2026"));
+        QCOMPARE(Field("cmbtuki")->currentText(), QStringLiteral("12"));
         QCOMPARE(Field("cmbhi")->currentText(), QStringLiteral("22"));
-        QVERIFY(Cmddisp()->isEnabled());
+        QCOMPARE(Cmddisp()->isEnabled(), enabled);
         QVERIFY(Displayed() == (Date{2026, 12, 22}));
     }
 
