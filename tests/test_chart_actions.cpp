@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "startup/Module1.h"
+#include "support/LegendOracle.h"
 #include "support/ModalWatch.h"
 #include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
@@ -231,6 +232,19 @@ private slots:
         QFile pdf(printer.outputFileName());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF"));
+    }
+
+    // The printed page's legend: beside each rhythm's name, the line in that
+    // rhythm's curve colour.
+    void printedLegendLinesHaveTheirCurvesColours() {
+        EnterBirth();
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        w->findChild<ChartActions*>()->printOn(printer);
+        const std::string wrong = legend_oracle::LegendMismatch(printer.outputFileName(), dir.path());
+        QVERIFY2(wrong.empty(), wrong.c_str());
     }
 
     // Without the SVG writer's and printing's modules beside the program (a

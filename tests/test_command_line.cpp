@@ -30,6 +30,7 @@
 #include "cli/Start.h"
 #include "startup/Module1.h"
 #include "support/CurveOracle.h"
+#include "support/LegendOracle.h"
 #include "support/QtTestMain.h"
 #include "windows/frmtavo.h"
 
@@ -409,6 +410,29 @@ TEST(CommandLine, PicturesWithoutADisplayShowTheCurvesWhereTheDatesPutThem) {
                 for (const QString& t : {sentence, QStringLiteral("身体"), QStringLiteral("感情"), QStringLiteral("知性")})
                     EXPECT_TRUE(text.contains(t)) << what << " " << t.toStdString() << "\n" << text.toStdString();
             }
+        }
+    }
+}
+
+// Beside each rhythm's name in the legend of an SVG and a PDF picture, the
+// line in that rhythm's curve colour, wherever the width puts the names.
+TEST(CommandLine, LegendLinesHaveTheirRhythmsCurveColours) {
+    QTemporaryDir dir;
+    for (const int width : {kDefaultWidth, 100}) {
+        for (const char* ext : {"svg", "pdf"}) {
+            const QString file = dir.filePath(QStringLiteral("chart%1.%2").arg(width).arg(QLatin1String(ext)));
+            const Result r = RunProgram({"--birth", "1990-05-12", "--date", "2014-03-15", "--output", file, "--width",
+                                         QString::number(width)});
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            QString pdf = file;
+            if (QLatin1String(ext) == QLatin1String("svg")) {  // read as a PDF that librsvg makes of it
+                pdf = dir.filePath(QStringLiteral("from-svg.pdf"));
+                QProcess convert;
+                convert.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("pdf"),
+                                                               QStringLiteral("-o"), pdf, file});
+                ASSERT_TRUE(convert.waitForFinished(30000) && convert.exitCode() == 0);
+            }
+            EXPECT_EQ(legend_oracle::LegendMismatch(pdf, dir.path()), "") << ext << " " << width;
         }
     }
 }
