@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -282,6 +283,38 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
     EXPECT_EQ(r.code, 64);
     EXPECT_TRUE(r.err.contains(QStringLiteral("拡張子を .png、.svg、.pdf のどれかにして下さい。")));
     EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.png", "chart.svg"}));
+}
+
+// The edges of each bounded value are accepted: a birth date from 1900-01-01
+// to today, a displayed date from the birth date to 32767-12-31, a width
+// from 100 to 10000 pixels (the picture then that wide).
+TEST(CommandLine, EdgesOfEachBoundedValueAreAccepted) {
+    QTemporaryDir dir;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const QString today = QStringLiteral("%1-%2-%3").arg(local.tm_year + 1900).arg(local.tm_mon + 1).arg(local.tm_mday);
+    const struct {
+        QStringList args;
+        int width;
+    } cases[] = {
+        {{"--birth", "1900-01-01"}, kDefaultWidth},
+        {{"--birth", today}, kDefaultWidth},
+        {{"--birth", "1990-05-12", "--date", "1990-05-12"}, kDefaultWidth},
+        {{"--birth", "1990-05-12", "--date", "32767-12-31"}, kDefaultWidth},
+        {{"--birth", "1990-05-12", "--width", "100"}, 100},
+        {{"--birth", "1990-05-12", "--width", "10000"}, 10000},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("chart.png"));
+        QFile::remove(file);
+        const QStringList args = c.args + QStringList{"--output", file};
+        const Result r = RunProgram(args);
+        const std::string what = args.join(u' ').toStdString();
+        EXPECT_EQ(r.code, 0) << what << "\n" << r.err.toStdString();
+        EXPECT_EQ(OwnLines(r.err), QStringList()) << what;
+        EXPECT_EQ(QImage(file).size(), QSize(c.width, kBoxHeight)) << what;
+    }
 }
 
 // -platform and -display choose the display as QT_QPA_PLATFORM and DISPLAY
