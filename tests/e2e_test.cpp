@@ -654,8 +654,6 @@ public:
         env.insert(QStringLiteral("DISPLAY"), xwayland_);
         return env;
     }
-    // The compositor's own window on the X display, which takes the keys.
-    const QString& CompositorWindow() const { return compositorWindow_; }
 
 private:
     static constexpr const char* kSocket = "pemu-e2e";
@@ -748,6 +746,16 @@ private:
             30s * gSlow);
         if (process_.state() != QProcess::Running || !up) {
             why = "weston did not come up within 30 s; its log:\n" + readLog().toStdString();
+            return false;
+        }
+        // The compositor's window takes the keys, from before the program
+        // starts: a change of the X focus later takes the keyboard from the
+        // window that has it and gives it back, and XWayland has been seen
+        // to lose it for good then. Inside, the compositor focuses each new
+        // window itself.
+        const ToolRun focused = Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), compositorWindow_});
+        if (!focused.finished || focused.exitCode != 0) {
+            why = "could not focus weston's window: " + focused.err;
             return false;
         }
         std::printf("e2e: weston running in window %s%s\n", qPrintable(compositorWindow_),
@@ -1111,10 +1119,6 @@ bool Scenario::RunWayland(int32_t totalToday) {
         std::printf("e2e:   main window %s is an XWayland window:\n%s%s%s", qPrintable(id), state.c_str(), extents.c_str(),
                     geometry.c_str());
     }
-    // The compositor's window takes the keys; inside it, the compositor
-    // focuses each new window itself.
-    const ToolRun r = Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), desktop_.CompositorWindow()});
-    if (r.exitCode != 0) return Fail("focus the compositor", r.err);
     // The main window is on the screen once its legend is: text in the three
     // legend colours, which the compositor's own desktop has none of.
     QImage shot;
