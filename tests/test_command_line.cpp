@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -445,6 +446,48 @@ TEST(CommandLine, PicturesWithoutADisplayShowTheCurvesWhereTheDatesPutThem) {
             }
         }
     }
+}
+
+// One chart kept in the tree as the reference, checked by eye when it was
+// made: born 1990-05-12, shown from 2014-03-15, as --output writes it. The
+// reference has the curves where the days lived put them, and the program's
+// picture is the reference pixel for pixel inside the frame (whose shades
+// are the toolkit's), except for the glyphs of the day strip and the month
+// labels, which each machine's fonts draw their own way: in their rows only
+// the curves' pixels are compared.
+TEST(CommandLine, PictureIsTheReferencePixelForPixel) {
+    const QString name = QStringLiteral("chart_1990-05-12_2014-03-15.png");
+    const QImage reference = QImage(QStringLiteral(REFERENCE_DIR "/") + name).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(reference.isNull());
+    ExpectCurves(reference, kDefaultWidth, 49, kBirth, kShown, "the reference picture");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    const Result r = RunProgram({"--birth", "1990-05-12", "--date", "2014-03-15", "--output", file});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QImage made = QImage(file).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(made.size(), reference.size());
+    const auto isCurve = [](QRgb c) {
+        for (const auto& rhythm : fact::kRhythms)
+            if ((c & 0xffffff) == (qRgb(rhythm.curve.r, rhythm.curve.g, rhythm.curve.b) & 0xffffff)) return true;
+        return false;
+    };
+    // The 8th and 9th text lines of the interior, and two pixels for a
+    // font's descent below them.
+    const int textTop = kFrame + static_cast<int>(7 * fact::kLineTwips / fact::kTwipsPerPixel);
+    const int textBottom = kFrame + static_cast<int>(9 * fact::kLineTwips / fact::kTwipsPerPixel) + 2;
+    int differing = 0;
+    std::string first;
+    for (int y = kFrame; y < made.height() - kFrame; ++y)
+        for (int x = kFrame; x < made.width() - kFrame; ++x) {
+            const QRgb a = reference.pixel(x, y), b = made.pixel(x, y);
+            if (y >= textTop && y <= textBottom && !isCurve(a) && !isCurve(b)) continue;
+            if (a == b) continue;
+            if (++differing <= 5)
+                first += " (" + std::to_string(x) + ", " + std::to_string(y) + "): " + QColor(a).name().toStdString() +
+                         " in the reference, " + QColor(b).name().toStdString() + " made;";
+        }
+    if (differing > 0) made.save(QStringLiteral(ARTEFACT_DIR "/cli_reference_made.png"));
+    EXPECT_EQ(differing, 0) << "pixels differ, the first:" << first << " (the picture made is kept)";
 }
 
 // Beside each rhythm's name in the legend of an SVG and a PDF picture, the
