@@ -575,6 +575,8 @@ public:
     }
     // What the client wrote besides the protocol.
     const std::string& Other() const { return other_; }
+    // How many popups (menus) the compositor has configured, that is shown.
+    int PopupsShown() const { return popups_; }
 
 private:
     void Line(const QByteArray& bytes) {
@@ -591,6 +593,8 @@ private:
         recent_.push_back(line.toStdString());
         if (recent_.size() > 40) recent_.pop_front();
         if (line.contains(QStringLiteral(" -> "))) return;  // a request, not an event
+        static const QRegularExpression popup(QStringLiteral("^\\[[^]]*\\] (\\{[^}]*\\} )?xdg_popup[@#][0-9]+\\.configure\\("));
+        if (popup.match(line).hasMatch()) ++popups_;  // not one the client discarded
         if (const auto m = enter.match(line); m.hasMatch()) focus_ = "wl_surface@" + m.captured(1).toStdString();
         else if (leave.match(line).hasMatch()) focus_.clear();
     }
@@ -599,6 +603,7 @@ private:
     qint64 read_ = 0;
     QByteArray pending_;
     std::string focus_, other_;
+    int popups_ = 0;
     std::deque<std::string> recent_;
 };
 
@@ -875,6 +880,12 @@ private:
             return Fail(step, "xdotool key " + keys.join(' ').toStdString() + " failed: " + r.err);
         return true;
     }
+    bool XdotoolStep(const std::string& step, const QStringList& args) {
+        const ToolRun r = Xdotool(args);
+        if (!r.finished || r.exitCode != 0)
+            return Fail(step, "xdotool " + args.join(' ').toStdString() + " failed: " + r.err);
+        return true;
+    }
     bool Type(const std::string& step, const QString& text) {
         const ToolRun r = Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
         if (!r.finished || r.exitCode != 0) return Fail(step, "xdotool type " + text.toStdString() + " failed: " + r.err);
@@ -1144,10 +1155,26 @@ bool Scenario::RunWayland(int32_t totalToday) {
         return false;
     mainSurface = keyboard.Focus();
     Step("the keyboard is on " + mainSurface);
-    if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
     if (mainId.isEmpty()) {
+        // Alt+F held down until the menu is shown, as a hand holds a key for
+        // a while: weston shows a popup only for the serial of the latest
+        // key event, so a release that reaches it before the program's
+        // request for the menu (a slow build) would refuse the menu.
+        const int popups = keyboard.PopupsShown();
+        if (!XdotoolStep("open the file menu", {QStringLiteral("keydown"), QStringLiteral("alt+f")})) return false;
+        const bool shown = WaitUntil(
+            [&] {
+                readLogs();
+                return !Alive() || keyboard.PopupsShown() > popups;
+            },
+            10s * gSlow, 20ms);
+        if (!XdotoolStep("release Alt+F", {QStringLiteral("keyup"), QStringLiteral("alt+f")})) return false;
+        if (!shown || !Alive())
+            return Fail("open the file menu", "no menu shown for Alt+F within 10 s; what the compositor delivered:\n" +
+                                                  keyboard.Recent());
         WaitForNewPicture(before, shot, 10s * gSlow);
     } else {
+        if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
         // Under XWayland the menu is an X window of its own.
         const auto menuUp = [&] {
             const std::string ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
