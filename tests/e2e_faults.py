@@ -259,23 +259,31 @@ def returns(wm):
             return fail("the main window did not appear")
         if not wait_until(lambda: on_screen(display, window)[0], 20):
             return fail("the main window is not on screen: " + on_screen(display, window)[1])
-        # Every change of its ICCCM state, read as it comes.
-        spy = processes.start(["xprop", "-spy", "-id", window, "WM_STATE"], env=x_env(display),
-                              stdout=subprocess.PIPE)
+        # The window's unmaps as they come (xev: an event carries what
+        # happened, where a property read afterwards may have changed back
+        # already); xev is listening once it reports a property set for it.
+        xev = processes.start(["xev", "-id", window, "-event", "structure", "-event", "property"],
+                              env=x_env(display), stdout=subprocess.PIPE)
         seen = [b""]
 
-        def minimised_since(start):
-            while select.select([spy.stdout], [], [], 0)[0]:
-                chunk = os.read(spy.stdout.fileno(), 4096)
+        def events():
+            while select.select([xev.stdout], [], [], 0)[0]:
+                chunk = os.read(xev.stdout.fileno(), 65536)
                 if not chunk:
                     break
                 seen[0] += chunk
-            return b"Iconic" in seen[0][start:]
+            return seen[0]
 
+        def listening():
+            tool(["xprop", "-id", window, "-f", "_PEMU_E2E", "8s", "-set", "_PEMU_E2E", "here"], env=x_env(display))
+            return b"PropertyNotify" in events()
+
+        if not wait_until(listening, 10, 0.1):
+            return fail("xev reported nothing of the window")
         for n in range(1, 101):
-            start = len(seen[0])
+            unmaps = events().count(b"UnmapNotify")
             subprocess.run(["xdotool", "windowminimize", window], env=x_env(display))
-            if not wait_until(lambda: minimised_since(start), 10, 0.02):
+            if not wait_until(lambda: events().count(b"UnmapNotify") > unmaps, 10, 0.02):
                 return fail("request %d: %s did not minimise the window" % (n, wm))
             if not wait_until(lambda: on_screen(display, window)[0], 10, 0.05):
                 return fail("request %d: the main window is still off screen 10 s after it was minimised: %s"

@@ -25,7 +25,8 @@
 // as large: the same layout, drawn at device resolution, so every position
 // is N times as far and every line still one device pixel thick.
 // E2E_WRAPPER, when set, is a command the program is started under (for
-// example valgrind); waits are then made longer.
+// example valgrind); each wait may then last longer before it fails (every
+// wait ends as soon as what it waits for is there).
 
 #include <QDir>
 #include <QFile>
@@ -1035,13 +1036,17 @@ private:
 
     bool OpenFromMenu(const std::string& step, const QString& key, const Window& main) {
         if (!Keys(step, {QStringLiteral("alt+f")})) return false;
-        WaitUntil(
+        // The menu is a window of its own: the item's key goes once it is up.
+        const bool up = WaitUntil(
             [&] {
                 for (const Window& w : VisibleWindowsOf(program_.processId()))
                     if (w.id != main.id) return true;
-                return false;
+                return !Alive();
             },
-            5s, 100ms);
+            10s * gSlow, 100ms);
+        if (!up || !Alive())
+            return Fail(step, "no menu came up for Alt+F within " + std::to_string(10 * gSlow) + " s; visible windows:\n" +
+                                  DescribeWindows(VisibleWindowsOf(program_.processId())));
         return Keys(step, {key});
     }
 
@@ -1475,7 +1480,7 @@ int main(int argc, char** argv) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--wayland")); at >= 0 && at + 1 < args.size())
         gWayland = args[at + 1].toStdString();
     if (!qEnvironmentVariableIsEmpty("E2E_WRAPPER")) gSlow = 8;
-    // A slower build of the program (the sanitizers') waits longer too.
+    // A slower build of the program (the sanitizers') gets longer limits too.
     if (const int slow = qEnvironmentVariableIntValue("E2E_SLOW"); slow > gSlow) gSlow = slow;
     Scenario scenario;
     return scenario.RunAll();
