@@ -76,11 +76,19 @@ class ThemesTest : public QObject {
     std::unique_ptr<Module1> m;
     std::unique_ptr<frmtavo> w;
 
-    // The whole X screen now, as the user sees it.
+    // The whole X screen, as the user sees it once it holds still (the
+    // windows painted to the end: two screenshots in a row the same).
     QImage Screenshot(const QString& name) {
-        QTest::qWait(200);
-        QApplication::processEvents();
-        QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const auto grab = [] {
+            QApplication::processEvents();
+            return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QImage shot = grab(), before;
+        for (int i = 0; i < 100 && shot != before; ++i) {
+            before = shot;
+            QTest::qWait(50);
+            shot = grab();
+        }
         QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
         shot.save(QDir(QStringLiteral(ARTEFACT_DIR)).filePath(QStringLiteral("theme_%1_%2.png").arg(Scheme(), name)));
         return shot;
