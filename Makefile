@@ -11,19 +11,26 @@ JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages, by names that Debian 12 and 13 both have: what building
-# and running the program needs, then what the tests need besides.
+# and running the program needs; what the CTest suite needs besides (make
+# check); then what the fuzz target, the package test and the core's tests
+# under Wine each need, installed by those targets alone. EXTRA_PACKAGES are
+# installed with the CTest suite's, to run it with them (CI runs it once
+# with the fonts of a KDE or GNOME desktop).
 RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libxcb1-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
+CHECK_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool x11-utils desktop-file-utils appstream \
+                  at-spi2-core dbus dbus-daemon python3-pyatspi valgrind \
+                  fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
+                  openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
+                  qt6-gtk-platformtheme xclip imagemagick $(EXTRA_PACKAGES)
+FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-dev
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev lintian debootstrap
 # The cross compiler, Wine's 64-bit loader and GoogleTest's sources, for the
 # core's tests built for Windows.
-WINE_PACKAGES := g++-mingw-w64-x86-64-posix wine64 googletest
-PACKAGES := $(RUN_PACKAGES) $(WINE_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream dpkg-dev lintian debootstrap \
-            at-spi2-core dbus dbus-daemon python3-pyatspi clang libclang-rt-dev valgrind \
-            fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
-            x11-utils openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
-            qt6-gtk-platformtheme xclip imagemagick
+WINE_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine64 googletest
+PACKAGES := $(sort $(CHECK_PACKAGES) $(FUZZ_PACKAGES) $(PACKAGE_PACKAGES) $(WINE_PACKAGES))
 
-.PHONY: deps deps-run deps-wine configure build run check test test-main sanitize fuzz package-test deb wine-test no-x11-check bench clean
+.PHONY: deps deps-run deps-check deps-fuzz deps-package deps-wine configure build run check test test-main sanitize fuzz package-test deb wine-test no-x11-check bench clean
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -40,11 +47,20 @@ endef
 deps-run:
 	$(call install-missing,$(RUN_PACKAGES))
 
-deps:
-	$(call install-missing,$(PACKAGES))
+deps-check:
+	$(call install-missing,$(CHECK_PACKAGES))
+
+deps-fuzz:
+	$(call install-missing,$(FUZZ_PACKAGES))
+
+deps-package:
+	$(call install-missing,$(PACKAGE_PACKAGES))
 
 deps-wine:
-	$(call install-missing,cmake make $(WINE_PACKAGES))
+	$(call install-missing,$(WINE_PACKAGES))
+
+deps:
+	$(call install-missing,$(PACKAGES))
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -60,50 +76,45 @@ run: build
 	./$(BUILD)/pemu-biorhythm
 
 # The quick loop: build and run the CTest suite.
-check: deps build
+check: deps-check build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test: test-main no-x11-check sanitize fuzz package-test wine-test
 
 test-main: check
 
-# The whole suite again, built with AddressSanitizer and UBSan. A failed test
-# runs once more: the Wayland end-to-end runs of this slow build now and then
-# miss weston's keys (a sanitizer's report or a fault in the code fails both
-# times).
-sanitize: deps
+# The whole suite again, built with AddressSanitizer and UBSan.
+sanitize: deps-check
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DBIORHYTHM_SANITIZE=ON -DBIORHYTHM_BENCHMARKS=OFF
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	  ctest --output-on-failure -j $(JOBS)
 
 # The fuzz target for a minute (FUZZ_SECONDS); for hours: tests/fuzz/run.sh 36000 8
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-fuzz
 	BUILD=$(BUILD) sh tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 # Builds the .deb and checks it with lintian, then installs and starts it in
 # a clean root of this machine's Debian release (never on this machine).
-package-test: deps build
+package-test: deps-package build
 	bash packaging/test-deb.sh $(BUILD)
 
-deb: deps build
+deb: deps-package build
 	bash packaging/test-deb.sh --build-only $(BUILD)
 
 # The core and core_tests built with mingw-w64 (no Qt), the tests run by
 # CTest under Wine: headless, in a Wine prefix of the build folder's own,
 # which is removed afterwards with its Wine server and the server's folder
-# (Debian's Wine makes that in TMPDIR and names it in the prefix). A failed
-# test is run again, twice at most: rarely (twice in some 4,000 starts in our
-# runs), Wine itself fails as its process starts or ends (no output at all,
-# or glibc's loader assertion after the test has passed); a fault of ours
-# fails every time.
+# (Debian's Wine makes that in TMPDIR and names it in the prefix). Where
+# Wine itself fails as a test starts or ends, tools/wine-retry runs that
+# test again and says so.
 WINE_PREFIX = $(CURDIR)/$(BUILD)-mingw/wineprefix
 wine-test: deps-wine
 	cmake -S . -B $(BUILD)-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBIORHYTHM_CORE_ONLY=ON
 	cmake --build $(BUILD)-mingw -j $(JOBS)
 	rm -rf $(WINE_PREFIX)
-	cd $(BUILD)-mingw && { ctest --output-on-failure -j $(JOBS) --repeat until-pass:3; rc=$$?; \
+	cd $(BUILD)-mingw && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
 	  WINEPREFIX=$(WINE_PREFIX) /usr/lib/wine/wineserver64 -k 2>/dev/null; \
 	  server=$$(cat $(WINE_PREFIX)/wineserver 2>/dev/null); \
 	  case "$$server" in wine-??????) rm -rf "$${TMPDIR:-/tmp}/$$server";; esac; \
@@ -111,20 +122,18 @@ wine-test: deps-wine
 
 # The windows built without their X11 code (BIORHYTHM_X11=OFF, as for Windows
 # or macOS), and only what the offscreen tests and display_test (the lines
-# where no display can be reached) need: the tests that need an X display are
-# disabled in that build.
-NO_X11_TARGETS := pemu-biorhythm surface_tests chart_picture_tests windows_tests theme_tests chart_actions_tests \
-                  command_line_tests display_test font_tests core_tests
-no-x11-check: deps
+# where no display can be reached) need (the target no_x11_tests): the tests
+# that need an X display are disabled in that build.
+no-x11-check: deps-check
 	cmake -S . -B $(BUILD)-nox11 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIORHYTHM_X11=OFF -DBIORHYTHM_BENCHMARKS=OFF
-	cmake --build $(BUILD)-nox11 -j $(JOBS) --target $(NO_X11_TARGETS)
+	cmake --build $(BUILD)-nox11 -j $(JOBS) --target no_x11_tests
 	cd $(BUILD)-nox11 && ctest --output-on-failure -j $(JOBS) --label-exclude packaging
 
 # The redraw and start-up against their floors, with the machine's fonts and
 # with a desktop's (downloaded, not installed), on one core (BENCH_CPU); the
 # dialog's memory; a PNG written against its floor (bench/run.sh).
 BENCH_CPU ?= $(shell [ "$$(nproc)" -gt 3 ] && echo 3 || echo 0)
-bench: deps build
+bench: deps-check build
 	BUILD=$(BUILD) BENCH_CPU=$(BENCH_CPU) sh bench/run.sh
 
 clean:

@@ -7,5 +7,5 @@
 set -eu
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/${BUILD:-build}"
-QT_QPA_PLATFORM=xcb exec "$repo/tools/with-xvfb" -s "-screen 0 1024x768x24 -nolisten tcp" \
+QT_QPA_PLATFORM=xcb exec "$repo/tools/with-xvfb" \
   "$build/bench/dialog_memory" "${1:-2000}"

@@ -31,8 +31,10 @@ if(WINE64)
   # null driver instead of looking for an X or Wayland display); no messages
   # from Wine itself, no .NET or HTML engine to offer to install, no menu
   # entries written for the user.
+  # Wine's own rare failures to start or end are retried, and said so
+  # (tools/wine-retry).
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    env -u DISPLAY -u WAYLAND_DISPLAY
+    ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-retry env -u DISPLAY -u WAYLAND_DISPLAY
     WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
     "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winex11.drv,winewayland.drv=d"
     ${WINE64})

@@ -8,6 +8,9 @@ Scenarios (each in an Xvfb display of its own, found with -displayfd):
                  WM (openbox, xfwm4), with accessibility on and one core kept
                  busy, five storms: the main window is back on screen after
                  each and stays there
+  returns WM     a hundred minimise requests under WM, each sent once the
+                 window is back from the one before: it comes back every time
+                 (however many times it has been minimised in the run)
   slow           displays that answer only after 2 s (a proxy in front of
                  the Xvfb display, over TCP and on a local socket): the
                  program opens its window there and runs on past the time it
@@ -240,6 +243,52 @@ def storm(wm):
             say("storm %d: back on screen %.2f s after the last request, and stayed" % (n, took))
         if not minimised_seen:
             return fail(wm + " never minimised the window: the storm tested nothing")
+        if p.poll() is not None:
+            return fail("the program ended (exit code %s)" % p.returncode)
+
+
+def returns(wm):
+    """Minimised a hundred times, one request at a time: the main window is
+    brought back after each, the hundredth as the first."""
+    with Processes() as processes, tempfile.TemporaryDirectory() as config:
+        _, display = start_xvfb(processes)
+        start_window_manager(processes, wm, display, config)
+        p = processes.start([program], env=x_env(display))
+        window = main_window(display, p.pid)
+        if not window:
+            return fail("the main window did not appear")
+        if not wait_until(lambda: on_screen(display, window)[0], 20):
+            return fail("the main window is not on screen: " + on_screen(display, window)[1])
+        # The window's unmaps as they come (xev: an event carries what
+        # happened, where a property read afterwards may have changed back
+        # already); xev is listening once it reports a property set for it.
+        xev = processes.start(["xev", "-id", window, "-event", "structure", "-event", "property"],
+                              env=x_env(display), stdout=subprocess.PIPE)
+        seen = [b""]
+
+        def events():
+            while select.select([xev.stdout], [], [], 0)[0]:
+                chunk = os.read(xev.stdout.fileno(), 65536)
+                if not chunk:
+                    break
+                seen[0] += chunk
+            return seen[0]
+
+        def listening():
+            tool(["xprop", "-id", window, "-f", "_PEMU_E2E", "8s", "-set", "_PEMU_E2E", "here"], env=x_env(display))
+            return b"PropertyNotify" in events()
+
+        if not wait_until(listening, 10, 0.1):
+            return fail("xev reported nothing of the window")
+        for n in range(1, 101):
+            unmaps = events().count(b"UnmapNotify")
+            subprocess.run(["xdotool", "windowminimize", window], env=x_env(display))
+            if not wait_until(lambda: events().count(b"UnmapNotify") > unmaps, 10, 0.02):
+                return fail("request %d: %s did not minimise the window" % (n, wm))
+            if not wait_until(lambda: on_screen(display, window)[0], 10, 0.05):
+                return fail("request %d: the main window is still off screen 10 s after it was minimised: %s"
+                            % (n, on_screen(display, window)[1]))
+        say("minimised 100 times, back on screen each time")
         if p.poll() is not None:
             return fail("the program ended (exit code %s)" % p.returncode)
 
@@ -481,7 +530,7 @@ def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     program, scenario, args = sys.argv[1], sys.argv[2], sys.argv[3:]
-    scenarios = {"storm": storm, "slow": slow, "lost": lost, "title": title, "quiet": quiet}
+    scenarios = {"storm": storm, "returns": returns, "slow": slow, "lost": lost, "title": title, "quiet": quiet}
     if scenario not in scenarios:
         sys.exit(__doc__)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))

@@ -25,7 +25,8 @@
 // as large: the same layout, drawn at device resolution, so every position
 // is N times as far and every line still one device pixel thick.
 // E2E_WRAPPER, when set, is a command the program is started under (for
-// example valgrind); waits are then made longer.
+// example valgrind); each wait may then last longer before it fails (every
+// wait ends as soon as what it waits for is there).
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@
 #include <QPixmap>
 #include <QMargins>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
@@ -46,6 +48,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -547,6 +550,65 @@ void Save(const QImage& img, const QString& name) {
 }
 
 // ---------------------------------------------------------------------------
+// What a Wayland client's protocol log (WAYLAND_DEBUG=client, written to a
+// file) says of its keyboard: which surface has it, and the recent lines on
+// the keyboard and the windows, for a failure's report.
+
+class KeyboardLog {
+public:
+    void SetFile(const QString& path) { path_ = path; }
+    const QString& File() const { return path_; }
+
+    // Takes in what the client has written since.
+    void Read() {
+        QFile f(path_);
+        if (path_.isEmpty() || !f.open(QIODevice::ReadOnly) || !f.seek(read_)) return;
+        pending_ += f.readAll();
+        read_ = f.pos();
+        for (qsizetype end; (end = pending_.indexOf('\n')) >= 0; pending_.remove(0, end + 1)) Line(pending_.left(end));
+    }
+    // The surface ("wl_surface@N") that has the keyboard, empty for none.
+    const std::string& Focus() const { return focus_; }
+    std::string Recent() const {
+        std::string out;
+        for (const std::string& line : recent_) out += "    " + line + '\n';
+        return out.empty() ? "    (nothing on the keyboard or the windows)\n" : out;
+    }
+    // What the client wrote besides the protocol.
+    const std::string& Other() const { return other_; }
+    // How many popups (menus) the compositor has configured, that is shown.
+    int PopupsShown() const { return popups_; }
+
+private:
+    void Line(const QByteArray& bytes) {
+        static const QRegularExpression stamp(QStringLiteral("^\\[\\s*[0-9.]+\\]"));
+        static const QRegularExpression enter(QStringLiteral("wl_keyboard[@#][0-9]+\\.enter\\([0-9]+, wl_surface[@#]([0-9]+)"));
+        static const QRegularExpression leave(QStringLiteral("wl_keyboard[@#][0-9]+\\.leave\\("));
+        static const QRegularExpression shown(QStringLiteral("wl_keyboard|xdg_toplevel|xdg_popup|xdg_surface[@#][0-9]+\\.configure"));
+        const QString line = QString::fromUtf8(bytes);
+        if (!stamp.match(line).hasMatch()) {
+            other_ += line.toStdString() + '\n';
+            return;
+        }
+        if (!shown.match(line).hasMatch()) return;
+        recent_.push_back(line.toStdString());
+        if (recent_.size() > 40) recent_.pop_front();
+        if (line.contains(QStringLiteral(" -> "))) return;  // a request, not an event
+        static const QRegularExpression popup(QStringLiteral("^\\[[^]]*\\] (\\{[^}]*\\} )?xdg_popup[@#][0-9]+\\.configure\\("));
+        if (popup.match(line).hasMatch()) ++popups_;  // not one the client discarded
+        if (const auto m = enter.match(line); m.hasMatch()) focus_ = "wl_surface@" + m.captured(1).toStdString();
+        else if (leave.match(line).hasMatch()) focus_.clear();
+    }
+
+    QString path_;
+    qint64 read_ = 0;
+    QByteArray pending_;
+    std::string focus_, other_;
+    int popups_ = 0;
+    std::deque<std::string> recent_;
+};
+
+// ---------------------------------------------------------------------------
 // What the program runs in: the bare X display, a window manager started on
 // it (--wm NAME), or a Wayland compositor drawn into it (--wayland native,
 // --wayland xwayland), the compositor's keyboard being the X display's.
@@ -578,20 +640,26 @@ public:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(kSocket));
-        if (xwayland_.isEmpty())
+        if (xwayland_.isEmpty()) {
             env.remove(QStringLiteral("DISPLAY"));
-        else
+            env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));  // for its keyboard
+        } else {
             env.insert(QStringLiteral("DISPLAY"), xwayland_);
+        }
         return env;
     }
+    // Where the program writes its standard error in a Wayland session.
+    QString ProgramLog() const { return runtime_.filePath(QStringLiteral("program.stderr")); }
+    // XWayland's keyboard, from its protocol log, which it writes into the
+    // compositor's standard error.
+    KeyboardLog& XWaylandKeyboard() { return xwaylandKeyboard_; }
+    void ReadLog() { xwaylandKeyboard_.Read(); }
     // For tools that look at the program's X windows under XWayland.
     QProcessEnvironment XWaylandEnvironment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), xwayland_);
         return env;
     }
-    // The compositor's own window on the X display, which takes the keys.
-    const QString& CompositorWindow() const { return compositorWindow_; }
 
 private:
     static constexpr const char* kSocket = "pemu-e2e";
@@ -651,8 +719,12 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // XWayland, which weston starts, logs what it is delivered.
+        if (gWayland == "xwayland") env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
         process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        xwaylandKeyboard_.SetFile(runtime_.filePath(QStringLiteral("weston.stderr")));
+        process_.setStandardErrorFile(xwaylandKeyboard_.File());
         process_.start(QStringLiteral("weston"), args);
         if (!process_.waitForStarted(10000)) { why = "could not start weston"; return false; }
         std::printf("e2e: %s", version.c_str());
@@ -682,6 +754,16 @@ private:
             why = "weston did not come up within 30 s; its log:\n" + readLog().toStdString();
             return false;
         }
+        // The compositor's window takes the keys, from before the program
+        // starts: a change of the X focus later takes the keyboard from the
+        // window that has it and gives it back, and XWayland has been seen
+        // to lose it for good then. Inside, the compositor focuses each new
+        // window itself.
+        const ToolRun focused = Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), compositorWindow_});
+        if (!focused.finished || focused.exitCode != 0) {
+            why = "could not focus weston's window: " + focused.err;
+            return false;
+        }
         std::printf("e2e: weston running in window %s%s\n", qPrintable(compositorWindow_),
                     xwayland_.isEmpty() ? "" : qPrintable(QStringLiteral(", XWayland on ") + xwayland_));
         return true;
@@ -689,6 +771,7 @@ private:
 
     QTemporaryDir runtime_;
     QProcess process_;
+    KeyboardLog xwaylandKeyboard_;
     QString xwayland_;
     QString compositorWindow_;
 };
@@ -729,7 +812,8 @@ private:
     bool Fail(const std::string& step, const std::string& what) {
         std::printf("e2e: FAILED at step \"%s\":\n%s\n", step.c_str(), what.c_str());
         const std::string out = program_.readAllStandardOutput().toStdString();
-        const std::string err = program_.readAllStandardError().toStdString();
+        programKeyboard_.Read();
+        const std::string err = program_.readAllStandardError().toStdString() + programKeyboard_.Other();
         if (!out.empty()) std::printf("e2e: program stdout:\n%s\n", out.c_str());
         if (!err.empty()) std::printf("e2e: program stderr:\n%s\n", err.c_str());
         if (program_.state() != QProcess::NotRunning) {
@@ -779,7 +863,6 @@ private:
             if (!ok)
                 return Fail(step, gWm + " did not give the keyboard focus to \"" + w.title + "\" (" +
                                       w.id.toStdString() + ") within 10 s; it is on " + focused);
-            Pause(100ms);
             return true;
         }
         const ToolRun r = Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), w.id});
@@ -788,7 +871,6 @@ private:
             return Fail(step, "could not give the keyboard focus to \"" + w.title + "\" (" + w.id.toStdString() +
                                   "): xdotool " + (r.finished ? "exit " + std::to_string(r.exitCode) : "timed out") +
                                   ", focus is on " + focused + "\n" + r.err);
-        Pause(100ms);
         return true;
     }
     bool Keys(const std::string& step, const QStringList& keys) {
@@ -797,6 +879,12 @@ private:
         const ToolRun r = Xdotool(args);
         if (!r.finished || r.exitCode != 0)
             return Fail(step, "xdotool key " + keys.join(' ').toStdString() + " failed: " + r.err);
+        return true;
+    }
+    bool XdotoolStep(const std::string& step, const QStringList& args) {
+        const ToolRun r = Xdotool(args);
+        if (!r.finished || r.exitCode != 0)
+            return Fail(step, "xdotool " + args.join(' ').toStdString() + " failed: " + r.err);
         return true;
     }
     bool Type(const std::string& step, const QString& text) {
@@ -839,7 +927,9 @@ private:
 
     // Waits until `title` is shown where it belongs: centred on the screen
     // with its frame (once a window manager has framed it), its outer width
-    // `outerWidth` when given.
+    // `outerWidth` when given. The window is centred in logical pixels: the
+    // space left of it and right of it (above and below) may differ by one
+    // logical pixel, `gScale` device pixels, whenever what is left over is odd.
     bool WaitForPlace(const std::string& step, const std::string& title, std::optional<int> outerWidth, Window& w) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QMargins frame;
@@ -853,7 +943,7 @@ private:
             outer = w.geometry.marginsAdded(frame);
             const int dx = (outer.left() - screen.left()) - (screen.right() - outer.right());
             const int dy = (outer.top() - screen.top()) - (screen.bottom() - outer.bottom());
-            return std::abs(dx) <= 1 && std::abs(dy) <= 1 && (!outerWidth || outer.width() == *outerWidth);
+            return std::abs(dx) <= gScale && std::abs(dy) <= gScale && (!outerWidth || outer.width() == *outerWidth);
         };
         if (!WaitUntil(placed, 15s * gSlow)) {
             std::ostringstream s;
@@ -946,13 +1036,17 @@ private:
 
     bool OpenFromMenu(const std::string& step, const QString& key, const Window& main) {
         if (!Keys(step, {QStringLiteral("alt+f")})) return false;
-        WaitUntil(
+        // The menu is a window of its own: the item's key goes once it is up.
+        const bool up = WaitUntil(
             [&] {
                 for (const Window& w : VisibleWindowsOf(program_.processId()))
                     if (w.id != main.id) return true;
-                return false;
+                return !Alive();
             },
-            5s, 100ms);
+            10s * gSlow, 100ms);
+        if (!up || !Alive())
+            return Fail(step, "no menu came up for Alt+F within " + std::to_string(10 * gSlow) + " s; visible windows:\n" +
+                                  DescribeWindows(VisibleWindowsOf(program_.processId())));
         return Keys(step, {key});
     }
 
@@ -961,6 +1055,7 @@ private:
 
     Desktop desktop_;  // outlives the program
     QProcess program_;
+    KeyboardLog programKeyboard_;  // natively under Wayland, from its standard error
     int32_t total_ = 0, totalToday_ = 0;  // days from the birth date to 2014-03-15 and to today
     Window main_;                         // the main window
     QImage shot_;                         // the last screenshot with a chart
@@ -983,20 +1078,41 @@ bool WaitForNewPicture(const QImage& before, QImage& now, milliseconds timeout) 
 bool Scenario::RunWayland(int32_t totalToday) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QProcessEnvironment x = desktop_.XWaylandEnvironment();
+    // Who has weston's keyboard, from the protocol as the Wayland client
+    // logs it (WAYLAND_DEBUG=client): natively the program, under XWayland
+    // the X server, which then hands the keys to its X focus.
+    KeyboardLog& keyboard = gWayland == "native" ? programKeyboard_ : desktop_.XWaylandKeyboard();
+    const auto readLogs = [&] {
+        programKeyboard_.Read();
+        desktop_.ReadLog();
+    };
+    // Waits until the keyboard is on a surface that `wanted` accepts.
+    const auto keyboardOn = [&](const std::string& step, const std::function<bool(const std::string&)>& wanted) {
+        const bool ok = WaitUntil(
+            [&] {
+                readLogs();
+                return !Alive() || wanted(keyboard.Focus());
+            },
+            20s * gSlow, 50ms);
+        if (ok && Alive()) return true;
+        return Fail(step, Alive() ? "the keyboard did not arrive within 20 s; what the compositor delivered:\n" +
+                                        keyboard.Recent()
+                                  : "the program ended");
+    };
     QString mainId;  // the main window's X window under XWayland
     // Under XWayland, keys are sent once the compositor has given the main
-    // window the focus; natively that comes with the window's first frame.
+    // window the X focus and XWayland the keyboard.
     const auto mainFocused = [&](const std::string& step) {
         if (mainId.isEmpty()) return true;
         std::string focused;
-        if (WaitUntil(
+        if (!WaitUntil(
                 [&] {
                     focused = Trimmed(Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &x).out);
                     return focused == mainId.toStdString();
                 },
                 10s * gSlow))
-            return true;
-        return Fail(step, "the main window did not get the keyboard focus within 10 s; it is on " + focused);
+            return Fail(step, "the main window did not get the X focus within 10 s; it is on " + focused);
+        return keyboardOn(step, [](const std::string& surface) { return !surface.empty(); });
     };
     // Under XWayland the program's windows are X windows there. (Weston has
     // no task bar: its window manager keeps no _NET_WM_STATE hints.)
@@ -1019,10 +1135,6 @@ bool Scenario::RunWayland(int32_t totalToday) {
         std::printf("e2e:   main window %s is an XWayland window:\n%s%s%s", qPrintable(id), state.c_str(), extents.c_str(),
                     geometry.c_str());
     }
-    // The compositor's window takes the keys; inside it, the compositor
-    // focuses each new window itself.
-    const ToolRun r = Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), desktop_.CompositorWindow()});
-    if (r.exitCode != 0) return Fail("focus the compositor", r.err);
     // The main window is on the screen once its legend is: text in the three
     // legend colours, which the compositor's own desktop has none of.
     QImage shot;
@@ -1042,33 +1154,61 @@ bool Scenario::RunWayland(int32_t totalToday) {
     QImage before = shot;
     WaitForNewPicture(QImage(), before, 5s * gSlow);  // drawn to the end
     Step("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S");
-    if (!mainFocused("focus on the main window")) return false;
+    std::string mainSurface;
+    if (!mainFocused("focus on the main window") ||
+        !keyboardOn("the keyboard on the main window", [](const std::string& surface) { return !surface.empty(); }))
+        return false;
+    mainSurface = keyboard.Focus();
+    Step("the keyboard is on " + mainSurface);
     if (mainId.isEmpty()) {
-        if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
-        WaitForNewPicture(before, shot, 5s * gSlow);
+        // Alt+F held down until the menu is shown, as a hand holds a key for
+        // a while: weston shows a popup only for the serial of the latest
+        // key event, so a release that reaches it before the program's
+        // request for the menu (a slow build) would refuse the menu.
+        const int popups = keyboard.PopupsShown();
+        if (!XdotoolStep("open the file menu", {QStringLiteral("keydown"), QStringLiteral("alt+f")})) return false;
+        const bool shown = WaitUntil(
+            [&] {
+                readLogs();
+                return !Alive() || keyboard.PopupsShown() > popups;
+            },
+            10s * gSlow, 20ms);
+        if (!XdotoolStep("release Alt+F", {QStringLiteral("keyup"), QStringLiteral("alt+f")})) return false;
+        if (!shown || !Alive())
+            return Fail("open the file menu", "no menu shown for Alt+F within 10 s; what the compositor delivered:\n" +
+                                                  keyboard.Recent());
+        WaitForNewPicture(before, shot, 10s * gSlow);
     } else {
-        // Under XWayland the menu is an X window of its own. The first keys
-        // can still come before the compositor's keyboard has reached the
-        // X server: Alt+F again while no menu has come up.
+        if (!Keys("open the file menu", {QStringLiteral("alt+f")})) return false;
+        // Under XWayland the menu is an X window of its own.
         const auto menuUp = [&] {
             const std::string ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                                      QStringLiteral("--pid"), QString::number(program_.processId())},
                                          &x).out;
             return QString::fromStdString(ids).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() > 1;
         };
-        const bool opened = WaitUntil([&] { return !Keys("open the file menu", {QStringLiteral("alt+f")}) ||
-                                                   WaitUntil(menuUp, 3s * gSlow); },
-                                      20s * gSlow, 0ms);
-        if (!opened || !menuUp()) return Fail("open the file menu", "no menu came up for Alt+F");
+        if (!WaitUntil(menuUp, 10s * gSlow)) {
+            readLogs();
+            return Fail("open the file menu", "no menu came up for Alt+F within 10 s; X focus on " +
+                                                  Trimmed(Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &x).out) +
+                                                  "; what the compositor delivered:\n" + keyboard.Recent());
+        }
         WaitForNewPicture(QImage(), shot, 5s * gSlow);
     }
     before = shot;
     if (!Keys("choose 生年月日の入力", {QStringLiteral("s")})) return false;
-    // The dialog is up once its blue prompt is, beside the legend's blue.
+    // The dialog is up once its blue prompt is, beside the legend's blue,
+    // and natively once it has the keyboard.
     const int blueBefore = colourCount(before, 0x0000ff);
     if (!WaitUntil([&] { return !Alive() || colourCount(Screenshot(), 0x0000ff) > blueBefore + 100; }, 20s * gSlow) ||
-        !Alive())
-        return Fail("wait for the birth-date dialog", "no dialog on the screen within 20 s");
+        !Alive()) {
+        readLogs();
+        return Fail("wait for the birth-date dialog",
+                    "no dialog on the screen within 20 s; what the compositor delivered:\n" + keyboard.Recent());
+    }
+    if (mainId.isEmpty() &&
+        !keyboardOn("the keyboard on the dialog", [&](const std::string& surface) { return !surface.empty() && surface != mainSurface; }))
+        return false;
     WaitForNewPicture(QImage(), shot, 5s * gSlow);  // drawn to the end
     Step("typing 1990 / 5 / 12 into the dialog");
     if (!Keys("dialog: to the year field", {QStringLiteral("Tab"), QStringLiteral("Tab")}) ||
@@ -1081,20 +1221,19 @@ bool Scenario::RunWayland(int32_t totalToday) {
     WaitForNewPicture(QImage(), shot, 10s * gSlow);  // the rest of the screen settled
     Save(shot, QStringLiteral("e2e_wayland.png"));
     std::printf("e2e:   chart interior found at %d,%d (%d x %d)\n", frame.left, frame.top, frame.width, frame.height);
-    // The compositor gives the main window the keyboard back once the
-    // dialog's closing is over, which natively this test cannot see: a
-    // Ctrl+X that comes too early goes nowhere, and is pressed again.
-    if (!mainFocused("focus back on the main window")) return false;
-    int presses = 0;
-    const bool ended = WaitUntil(
-        [&] {
-            if (!Alive()) return true;
-            Step("pressing Ctrl+X");
-            ++presses;
-            return !Keys("Ctrl+X", {QStringLiteral("ctrl+x")}) || program_.waitForFinished(2000);
-        },
-        20s * gSlow, 0ms);
-    if (!ended || Alive()) return Fail("exit with Ctrl+X", "the program is still running after " + std::to_string(presses) + " times Ctrl+X");
+    // Ctrl+X once the main window has the keyboard back from the closed
+    // dialog (natively, its surface again; under XWayland, the X focus).
+    if (!mainFocused("focus back on the main window") ||
+        (mainId.isEmpty() &&
+         !keyboardOn("the keyboard back on the main window", [&](const std::string& surface) { return surface == mainSurface; })))
+        return false;
+    Step("pressing Ctrl+X");
+    if (!Keys("Ctrl+X", {QStringLiteral("ctrl+x")})) return false;
+    if (!program_.waitForFinished(10000 * gSlow)) {
+        readLogs();
+        return Fail("exit with Ctrl+X", "the program is still running 10 s after Ctrl+X; what the compositor delivered:\n" +
+                                            keyboard.Recent());
+    }
     if (program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
         return Fail("exit with Ctrl+X", "the program ended with exit code " + std::to_string(program_.exitCode()));
     Step("the program ended with exit code 0");
@@ -1167,6 +1306,10 @@ bool Scenario::Start() {
     if (gScale > 1) env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(gScale));
     program_.setProcessEnvironment(env);
     program_.setProcessChannelMode(QProcess::SeparateChannels);
+    if (gWayland == "native") {
+        programKeyboard_.SetFile(desktop_.ProgramLog());
+        program_.setStandardErrorFile(programKeyboard_.File());
+    }
     program_.start();
     if (!program_.waitForStarted(20000 * gSlow))
         return Fail("start the program", "could not start " PROGRAM_PATH ": " + program_.errorString().toStdString());
@@ -1251,8 +1394,7 @@ bool Scenario::Redisplay() {
     if (!Keys("main: Enter (再表示)", {QStringLiteral("Return")})) return false;
 
     if (!WaitForChart("chart for 2014-03-15 after 再表示", total_, main_.geometry, shot_, frame_)) return false;
-    Pause(300ms);  // let the rest of the window repaint before the picture is kept
-    shot_ = Screenshot();
+    WaitForNewPicture(QImage(), shot_, 5s * gSlow);  // the rest of the window repainted: the screen holds still
     Save(shot_, QStringLiteral("e2e_redisplay_2014-03-15.png"));
     std::printf("e2e:   chart interior found at %d,%d (%d x %d), axis at row %d, %d ticks seen\n", frame_.left,
                 frame_.top, frame_.width, frame_.height, frame_.axisRow, frame_.ticksSeen);
@@ -1338,7 +1480,7 @@ int main(int argc, char** argv) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--wayland")); at >= 0 && at + 1 < args.size())
         gWayland = args[at + 1].toStdString();
     if (!qEnvironmentVariableIsEmpty("E2E_WRAPPER")) gSlow = 8;
-    // A slower build of the program (the sanitizers') waits longer too.
+    // A slower build of the program (the sanitizers') gets longer limits too.
     if (const int slow = qEnvironmentVariableIntValue("E2E_SLOW"); slow > gSlow) gSlow = slow;
     Scenario scenario;
     return scenario.RunAll();

@@ -16,13 +16,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
 #include <memory>
 
 #include "desktop/ToolkitTexts.h"
 #include "startup/Module1.h"
+#include "support/LegendOracle.h"
+#include "support/ModalWatch.h"
 #include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
@@ -44,7 +44,7 @@ class ChartActionsTest : public QObject {
 
     std::unique_ptr<Module1> m;
     std::unique_ptr<frmtavo> w;
-    std::unique_ptr<QObject> pending;  // WhenModal's timers, gone at the end of each case
+    ModalWatch* watch = nullptr;
 
     template <class T>
     T* Child(QObject* parent, const char* name) {
@@ -76,23 +76,8 @@ class ChartActionsTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }
     // Runs `handle` on the next modal window that comes up (while a key's
-    // handler is blocked in it; one other than `over`), then makes sure it went.
-    void WhenModal(std::function<void(QWidget*)> handle, const QWidget* over = nullptr) {
-        auto* timer = new QTimer(pending.get());
-        timer->setInterval(20);
-        connect(timer, &QTimer::timeout, this, [timer, handle, over] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal == over) return;
-            timer->stop();
-            timer->deleteLater();
-            handle(modal);
-            // A check that failed in `handle` leaves the window up: it goes all the same.
-            QTimer::singleShot(2000, modal, [modal] {
-                if (modal->isVisible()) modal->close();
-            });
-        });
-        timer->start();
-    }
+    // handler is blocked in it); any other fails the case at once.
+    void WhenModal(ModalWatch::Handler handle) { watch->ExpectOnce(std::move(handle)); }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key(key), mods);
     }
@@ -124,14 +109,12 @@ class ChartActionsTest : public QObject {
     QImage ShownChart() { return Child<PictureBox>(w.get(), "pictavo")->surface().Image().convertToFormat(QImage::Format_RGB32); }
 
 private slots:
+    void initTestCase() { watch = new ModalWatch(this); }
     void init() {
-        pending = std::make_unique<QObject>();
+        watch->Reset();
         Start();
     }
-    void cleanup() {
-        pending.reset();
-        w.reset();
-    }
+    void cleanup() { w.reset(); }
 
     // The new items sit between 操作説明 and 終了, each side a separator, and
     // wait for a chart; F1 belongs to 操作説明.
@@ -141,9 +124,9 @@ private slots:
         QCOMPARE(Action("mnu_print")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
         QCOMPARE(Action("chartCopy")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
         QCOMPARE(Action("mnu_setu")->shortcut(), QKeySequence(Qt::Key_F1));
-        // Ctrl+S before there is a chart: no dialog comes up.
+        // Ctrl+S before there is a chart: no dialog comes up (one that did
+        // would fail the case as unexpected before the key returned).
         Key(Qt::Key_S, Qt::ControlModifier);
-        QTest::qWait(100);
         QVERIFY(!QApplication::activeModalWidget());
         EnterBirth();
         for (const char* name : {"mnu_save", "mnu_print", "chartCopy"}) QVERIFY2(Action(name)->isEnabled(), name);
@@ -276,6 +259,19 @@ private slots:
         QVERIFY(pdf.readAll().startsWith("%PDF"));
     }
 
+    // The printed page's legend: beside each rhythm's name, the line in that
+    // rhythm's curve colour.
+    void printedLegendLinesHaveTheirCurvesColours() {
+        EnterBirth();
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        w->findChild<ChartActions*>()->printOn(printer);
+        const std::string wrong = legend_oracle::LegendMismatch(printer.outputFileName(), dir.path());
+        QVERIFY2(wrong.empty(), wrong.c_str());
+    }
+
     // The print dialog and its printer's properties in Japanese, also the
     // texts Qt's own translation leaves in English; the file it would print
     // to named, without a doubled slash.
@@ -289,12 +285,16 @@ private slots:
             if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) fileName = name->text();
             auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
             QVERIFY(properties);
-            WhenModal(
-                [&](QWidget* shown) {
-                    texts << TextsOf(shown);
-                    shown->close();
-                },
-                dialog);
+            // The properties come up in a loop of their own, inside this
+            // handler: a timer of its own reads and closes them.
+            QTimer propertiesShown;
+            connect(&propertiesShown, &QTimer::timeout, dialog, [&] {
+                QWidget* shown = QApplication::activeModalWidget();
+                if (!shown || shown == dialog || !shown->isVisible()) return;
+                texts << TextsOf(shown);
+                shown->close();
+            });
+            propertiesShown.start(5);
             properties->click();
             dialog->close();
         });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +38,7 @@
 #include "cli/Start.h"
 #include "startup/Module1.h"
 #include "support/CurveOracle.h"
+#include "support/LegendOracle.h"
 #include "support/QtTestMain.h"
 #include "windows/frmtavo.h"
 
@@ -250,6 +253,38 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
     EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.csv", "chart.png", "chart.svg"}));
 }
 
+// The edges of each bounded value are accepted: a birth date from 1900-01-01
+// to today, a displayed date from the birth date to 32767-12-31, a width
+// from 100 to 10000 pixels (the picture then that wide).
+TEST(CommandLine, EdgesOfEachBoundedValueAreAccepted) {
+    QTemporaryDir dir;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const QString today = QStringLiteral("%1-%2-%3").arg(local.tm_year + 1900).arg(local.tm_mon + 1).arg(local.tm_mday);
+    const struct {
+        QStringList args;
+        int width;
+    } cases[] = {
+        {{"--birth", "1900-01-01"}, kDefaultWidth},
+        {{"--birth", today}, kDefaultWidth},
+        {{"--birth", "1990-05-12", "--date", "1990-05-12"}, kDefaultWidth},
+        {{"--birth", "1990-05-12", "--date", "32767-12-31"}, kDefaultWidth},
+        {{"--birth", "1990-05-12", "--width", "100"}, 100},
+        {{"--birth", "1990-05-12", "--width", "10000"}, 10000},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("chart.png"));
+        QFile::remove(file);
+        const QStringList args = c.args + QStringList{"--output", file};
+        const Result r = RunProgram(args);
+        const std::string what = args.join(u' ').toStdString();
+        EXPECT_EQ(r.code, 0) << what << "\n" << r.err.toStdString();
+        EXPECT_EQ(OwnLines(r.err), QStringList()) << what;
+        EXPECT_EQ(QImage(file).size(), QSize(c.width, kBoxHeight)) << what;
+    }
+}
+
 // -platform and -display choose the display as QT_QPA_PLATFORM and DISPLAY
 // do: the program's own line when it cannot be opened, naming it safely.
 TEST(CommandLine, PlatformAndDisplayOptionsChooseTheDisplay) {
@@ -453,6 +488,71 @@ TEST(CommandLine, WidePicturesHaveEachDayUnderItsTick) {
             picture.save(QStringLiteral(ARTEFACT_DIR "/cli_wide_%1_%2.png").arg(s.width).arg(QLatin1String(ext)));
             ExpectDaysUnderTicks(picture, s.width, s.days, kShown, what);
             ExpectCurvesAtEveryColumn(picture, s.width, s.days, kBirth, kShown, what);
+        }
+    }
+}
+
+// One chart kept in the tree as the reference, checked by eye when it was
+// made: born 1990-05-12, shown from 2014-03-15, as --output writes it. The
+// reference has the curves where the days lived put them, and the program's
+// picture is the reference pixel for pixel inside the frame (whose shades
+// are the toolkit's), except for the glyphs of the day strip and the month
+// labels, which each machine's fonts draw their own way: in their rows only
+// the curves' pixels are compared.
+TEST(CommandLine, PictureIsTheReferencePixelForPixel) {
+    const QString name = QStringLiteral("chart_1990-05-12_2014-03-15.png");
+    const QImage reference = QImage(QStringLiteral(REFERENCE_DIR "/") + name).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(reference.isNull());
+    ExpectCurves(reference, kDefaultWidth, 49, kBirth, kShown, "the reference picture");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    const Result r = RunProgram({"--birth", "1990-05-12", "--date", "2014-03-15", "--output", file});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QImage made = QImage(file).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(made.size(), reference.size());
+    const auto isCurve = [](QRgb c) {
+        for (const auto& rhythm : fact::kRhythms)
+            if ((c & 0xffffff) == (qRgb(rhythm.curve.r, rhythm.curve.g, rhythm.curve.b) & 0xffffff)) return true;
+        return false;
+    };
+    // The 8th and 9th text lines of the interior, and two pixels for a
+    // font's descent below them.
+    const int textTop = kFrame + static_cast<int>(7 * fact::kLineTwips / fact::kTwipsPerPixel);
+    const int textBottom = kFrame + static_cast<int>(9 * fact::kLineTwips / fact::kTwipsPerPixel) + 2;
+    int differing = 0;
+    std::string first;
+    for (int y = kFrame; y < made.height() - kFrame; ++y)
+        for (int x = kFrame; x < made.width() - kFrame; ++x) {
+            const QRgb a = reference.pixel(x, y), b = made.pixel(x, y);
+            if (y >= textTop && y <= textBottom && !isCurve(a) && !isCurve(b)) continue;
+            if (a == b) continue;
+            if (++differing <= 5)
+                first += " (" + std::to_string(x) + ", " + std::to_string(y) + "): " + QColor(a).name().toStdString() +
+                         " in the reference, " + QColor(b).name().toStdString() + " made;";
+        }
+    if (differing > 0) made.save(QStringLiteral(ARTEFACT_DIR "/cli_reference_made.png"));
+    EXPECT_EQ(differing, 0) << "pixels differ, the first:" << first << " (the picture made is kept)";
+}
+
+// Beside each rhythm's name in the legend of an SVG and a PDF picture, the
+// line in that rhythm's curve colour, wherever the width puts the names.
+TEST(CommandLine, LegendLinesHaveTheirRhythmsCurveColours) {
+    QTemporaryDir dir;
+    for (const int width : {kDefaultWidth, 100}) {
+        for (const char* ext : {"svg", "pdf"}) {
+            const QString file = dir.filePath(QStringLiteral("chart%1.%2").arg(width).arg(QLatin1String(ext)));
+            const Result r = RunProgram({"--birth", "1990-05-12", "--date", "2014-03-15", "--output", file, "--width",
+                                         QString::number(width)});
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            QString pdf = file;
+            if (QLatin1String(ext) == QLatin1String("svg")) {  // read as a PDF that librsvg makes of it
+                pdf = dir.filePath(QStringLiteral("from-svg.pdf"));
+                QProcess convert;
+                convert.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("pdf"),
+                                                               QStringLiteral("-o"), pdf, file});
+                ASSERT_TRUE(convert.waitForFinished(30000) && convert.exitCode() == 0);
+            }
+            EXPECT_EQ(legend_oracle::LegendMismatch(pdf, dir.path()), "") << ext << " " << width;
         }
     }
 }

@@ -262,3 +262,15 @@ TEST(ImageSurfaceLine, OneDevicePixelThickAtScaledCoordinates) {
 }  // namespace
 
 int main(int argc, char** argv) { return RunTestsIn<QGuiApplication>(argc, argv); }
+
+// The surface's scale: every logical pixel of it fifteen twips, across and
+// down, at any device pixel ratio (a scale one pixel short squeezes the
+// ticks and curves by a pixel's part that the pictures' checks allow).
+TEST(ImageSurfaceScale, FifteenTwipsToEachLogicalPixel) {
+    for (const QSize size : {QSize(kWidthPx, kHeightPx), QSize(1, 1), QSize(640, 165), QSize(9996, 165)})
+        for (const qreal dpr : {1.0, 2.0}) {
+            const ImageSurface surface(size, dpr);
+            EXPECT_EQ(surface.ScaleWidth(), static_cast<float>(size.width() * kTwips)) << size.width() << " at " << dpr;
+            EXPECT_EQ(surface.ScaleHeight(), static_cast<float>(size.height() * kTwips)) << size.height() << " at " << dpr;
+        }
+}

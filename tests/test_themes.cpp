@@ -16,6 +16,7 @@
 
 #include "chart/surface/Typography.h"
 #include "startup/Module1.h"
+#include "support/ModalWatch.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
 #include "windows/Theme.h"
@@ -25,6 +26,11 @@
 using namespace std::chrono;
 
 namespace {
+
+// WCAG 2's minimum contrasts (level AA): text, and large text such as the
+// legend's bold labels.
+constexpr double kWcagText = 4.5;
+constexpr double kWcagLargeText = 3.0;
 
 QString Scheme() { return qEnvironmentVariable("THEME", QStringLiteral("offscreen")); }
 
@@ -70,11 +76,19 @@ class ThemesTest : public QObject {
     std::unique_ptr<Module1> m;
     std::unique_ptr<frmtavo> w;
 
-    // The whole X screen now, as the user sees it.
+    // The whole X screen, as the user sees it once it holds still (the
+    // windows painted to the end: two screenshots in a row the same).
     QImage Screenshot(const QString& name) {
-        QTest::qWait(200);
-        QApplication::processEvents();
-        QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const auto grab = [] {
+            QApplication::processEvents();
+            return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QImage shot = grab(), before;
+        for (int i = 0; i < 100 && shot != before; ++i) {
+            before = shot;
+            QTest::qWait(50);
+            shot = grab();
+        }
         QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
         shot.save(QDir(QStringLiteral(ARTEFACT_DIR)).filePath(QStringLiteral("theme_%1_%2.png").arg(Scheme(), name)));
         return shot;
@@ -101,6 +115,8 @@ class ThemesTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { new ModalWatch(this); }  // no case here expects a modal window
+
     // Published WCAG figures.
     void publishedContrasts_data() {
         QTest::addColumn<QColor>("a");
@@ -129,7 +145,7 @@ private slots:
         const QColor backgrounds[] = {{255, 255, 255}, {239, 239, 239}, {49, 54, 59}, {32, 35, 38}, {0, 0, 0}, {128, 128, 128}};
         for (const QColor& c : colours)
             for (const QColor& bg : backgrounds)
-                for (double ratio : {kLegendContrast, kTextContrast}) {
+                for (double ratio : {kWcagLargeText, kWcagText}) {
                     const QColor r = readableOn(c, bg, ratio);
                     const QString what = Rgb(c) + QStringLiteral(" on ") + Rgb(bg);
                     if (contrastRatio(c, bg) >= ratio) {
@@ -197,12 +213,43 @@ private slots:
         dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
         QApplication::setPalette(dark);
         QTRY_COMPARE(Rgb(seen(legend).background), Rgb(Qt::white));
-        QTRY_VERIFY(seen(prompt).ratio >= kTextContrast);
+        QTRY_VERIFY(seen(prompt).ratio >= kWcagText);
         QCOMPARE(Rgb(seen(prompt).background), Rgb(QColor(42, 46, 50)));
         QApplication::setPalette(light);
         QTRY_COMPARE(Rgb(seen(legend).background), Rgb(light.color(QPalette::Window)));
         QTRY_COMPARE(Rgb(seen(prompt).core), Rgb(QColor(0, 0, 255)));
         w.reset();
+    }
+
+    // The help text on its white: the desktop's text colour where that reads
+    // on white as text must, else black; a grey that reaches only the large
+    // text's ratio is not enough.
+    void helpTextReadsOnItsWhite_data() {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("black") << QColor(0, 0, 0) << QColor(0, 0, 0);
+        QTest::newRow("#595959, 7.0:1") << QColor(0x59, 0x59, 0x59) << QColor(0x59, 0x59, 0x59);
+        QTest::newRow("#888888, 3.5:1") << QColor(0x88, 0x88, 0x88) << QColor(0, 0, 0);
+        QTest::newRow("light, as dark schemes have") << QColor(252, 252, 252) << QColor(0, 0, 0);
+    }
+    void helpTextReadsOnItsWhite() {
+        QFETCH(QColor, text);
+        QFETCH(QColor, shown);
+        const QPalette before = QApplication::palette();
+        QPalette p = before;
+        p.setColor(QPalette::WindowText, text);
+        QApplication::setPalette(p);
+        {
+            Form1 help;
+            auto* label = help.findChild<QLabel*>(QStringLiteral("Label1"));
+            QVERIFY(label);
+            const Seen s = Look(label->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                label->contentsRect().adjusted(1, 1, -1, -1));
+            QCOMPARE(Rgb(s.background), Rgb(Qt::white));
+            QCOMPARE(Rgb(s.core), Rgb(shown));
+            QVERIFY2(s.ratio >= kWcagText, qPrintable(QString::number(s.ratio)));
+        }
+        QApplication::setPalette(before);
     }
 
     // The three windows on the screen in the desktop's scheme.
@@ -226,16 +273,16 @@ private slots:
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             const QImage shot = Screenshot(QStringLiteral("dialog"));
-            CheckLabels(shot, &dialog, {"lblbarth", "lblnen", "lbltuki", "lblhi"}, kTextContrast);
+            CheckLabels(shot, &dialog, {"lblbarth", "lblnen", "lbltuki", "lblhi"}, kWcagText);
             dialog.findChild<DateCombo*>(QStringLiteral("Combo1"))->putText(QStringLiteral("1990"));
             dialog.findChild<DateCombo*>(QStringLiteral("Combo2"))->putText(QStringLiteral("5"));
             dialog.findChild<DateCombo*>(QStringLiteral("Combo3"))->putText(QStringLiteral("12"));
             dialog.findChild<QPushButton*>(QStringLiteral("cmdok"))->click();
         }
         const QImage shot = Screenshot(QStringLiteral("main"));
-        CheckLabels(shot, w.get(), {"Label1", "lblnen", "lbltuki", "lblhi", "lbltotal"}, kTextContrast);
+        CheckLabels(shot, w.get(), {"Label1", "lblnen", "lbltuki", "lblhi", "lbltotal"}, kWcagText);
         std::map<QString, Seen> legend;
-        CheckLabels(shot, w.get(), {"lblcom1", "lblcom2", "lblcom3"}, kLegendContrast, &legend);
+        CheckLabels(shot, w.get(), {"lblcom1", "lblcom2", "lblcom3"}, kWcagLargeText, &legend);
         // The legend keeps its rhythms' colours, on the form or on white.
         const std::pair<const char*, QColor> designed[] = {
             {"lblcom1", QColor(0, 0, 255)}, {"lblcom2", QColor(255, 0, 0)}, {"lblcom3", QColor(0, 128, 0)}};
@@ -251,7 +298,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&help));
             const QImage helpShot = Screenshot(QStringLiteral("help"));
             std::map<QString, Seen> seen;
-            CheckLabels(helpShot, &help, {"Label1"}, kTextContrast, &seen);
+            CheckLabels(helpShot, &help, {"Label1"}, kWcagText, &seen);
             QCOMPARE(Rgb(seen[QStringLiteral("Label1")].background), Rgb(Qt::white));  // white, as designed
         }
         w.reset();

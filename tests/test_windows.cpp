@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 #include <algorithm>
@@ -24,6 +23,7 @@
 
 #include "chart/surface/Typography.h"
 #include "startup/Module1.h"
+#include "support/ModalWatch.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
 #include "windows/PictureBox.h"
@@ -77,7 +77,21 @@ class WindowsTest : public QObject {
 private:
     std::unique_ptr<Module1> m;
     std::unique_ptr<frmtavo> w;
-    QList<Box> boxes;
+    QList<Box> boxes;  // the error boxes of a case that expects them
+    ModalWatch* watch = nullptr;
+
+    // Every error box from now on is read into `boxes` and closed as soon as
+    // it is up; in the other cases a box fails the case at once.
+    void ExpectErrorBoxes() {
+        watch->ExpectBoxes([this](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            boxes.append({box->text(), box->windowTitle()});
+            box->done(QMessageBox::Ok);
+            QVERIFY2(box->icon() == QMessageBox::Critical &&
+                         box->standardButtons() == QMessageBox::StandardButtons(QMessageBox::Ok),
+                     qPrintable(QStringLiteral("not an error box with OK alone: ") + ModalWatch::Describe(box)));
+        });
+    }
 
     void Start(year_month_day today = 2026y / December / 22, int screenPx = 1024, int screenHeightPx = 0) {
         w.reset();
@@ -136,21 +150,11 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        // Every error box is read and closed as soon as it is up.
-        auto* boxWatch = new QTimer(this);
-        connect(boxWatch, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                if (!box->isVisible()) return;
-                QCOMPARE(box->icon(), QMessageBox::Critical);
-                QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-                boxes.append({box->text(), box->windowTitle()});
-                box->done(QMessageBox::Ok);
-            }
-        });
-        boxWatch->start(5);
+    void initTestCase() { watch = new ModalWatch(this); }
+    void init() {
+        watch->Reset();
+        Start();
     }
-    void init() { Start(); }
     void cleanup() {
         w.reset();
         m.reset();
@@ -302,8 +306,8 @@ private slots:
     void helpWindowOpensModallyAndCloses() {
         for (int opening = 0; opening < 2; ++opening) {
             QString shown;
-            QTimer::singleShot(0, this, [&] {
-                auto* help = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            watch->ExpectOnce([&](QWidget* modal) {
+                auto* help = qobject_cast<QDialog*>(modal);
                 QVERIFY(help);
                 QCOMPARE(help->windowTitle(), QStringLiteral("操作説明"));
                 QCOMPARE(help->focusWidget()->objectName(), QStringLiteral("Command1"));
@@ -316,8 +320,8 @@ private slots:
     }
 
     void enterAtOnceAcceptsThePrefilledDate() {
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        watch->ExpectOnce([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("誕生日の入力"));
             QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
@@ -332,8 +336,7 @@ private slots:
     }
 
     void escapeCancelsTheDialog() {
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = QApplication::activeModalWidget();
+        watch->ExpectOnce([&](QWidget* dialog) {
             Child<DateCombo>(dialog, "Combo1")->setFocus();
             QTest::keyClick(Child<DateCombo>(dialog, "Combo1"), Qt::Key_Escape);
         });
@@ -367,6 +370,7 @@ private slots:
         QTest::newRow("long: year with leading zeros") << "0000000000000000001990" << "5" << "12" << "" << "" << "";
     }
     void birthEntryChecks() {
+        ExpectErrorBoxes();
         QFETCH(QString, y);
         QFETCH(QString, mo);
         QFETCH(QString, d);
@@ -427,6 +431,7 @@ private slots:
             << "          2014          " << "3" << "15" << "" << "" << "2014年3月15日まで8708日";
     }
     void redisplayChecks() {
+        ExpectErrorBoxes();
         QFETCH(QString, y);
         QFETCH(QString, mo);
         QFETCH(QString, d);
@@ -588,6 +593,7 @@ private slots:
         QTest::newRow("dialog day 31 in April") << "dialog" << "1990" << "4" << "31" << "Combo3";
     }
     void refusalSelectsTheFieldSoTypingReplacesIt() {
+        ExpectErrorBoxes();
         QFETCH(QString, window);
         QFETCH(QString, y);
         QFETCH(QString, mo);
@@ -830,6 +836,7 @@ private slots:
     }
 
     void refusedEntryLeavesTheChartOnTheAcceptedBirthDate() {
+        ExpectErrorBoxes();
         QVERIFY(EnterBirth("1990", "5", "12"));
         QVERIFY(!EnterBirth("1985", "13", "3"));  // refused at the month: the day is never reached
         QCOMPARE(boxes.size(), 1);
@@ -873,18 +880,39 @@ private slots:
         QVERIFY(Cmddisp()->isEnabled());
     }
 
+    // A birth date entered while the fields show another date than today
+    // (today is 2026-12-22): the fields go back to today, and 再表示 is
+    // enabled whichever part differed, disabled where none did.
+    void entryWhileFieldsShowAnotherDateEnablesCmddisp_data() {
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QString>("mo");
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("another year only") << "2014" << "12" << "22" << true;
+        QTest::newRow("another month only") << "2026" << "3" << "22" << true;
+        QTest::newRow("another day only") << "2026" << "12" << "15" << true;
+        QTest::newRow("all three") << "2014" << "3" << "15" << true;
+        QTest::newRow("today") << "2026" << "12" << "22" << false;
+    }
     void entryWhileFieldsShowAnotherDateEnablesCmddisp() {
+        QFETCH(QString, y);
+        QFETCH(QString, mo);
+        QFETCH(QString, d);
+        QFETCH(bool, enabled);
         QVERIFY(EnterBirth("1990", "5", "12"));
-        SetFields("2014", "3", "15");
+        SetFields(y, mo, d);
         Cmddisp()->click();
+        QVERIFY(Displayed() == (Date{y.toInt(), mo.toInt(), d.toInt()}));
         QVERIFY(EnterBirth("1991", "6", "1"));
         QCOMPARE(Field("cmbnen")->currentText(), QStringLiteral("2026"));
+        QCOMPARE(Field("cmbtuki")->currentText(), QStringLiteral("12"));
         QCOMPARE(Field("cmbhi")->currentText(), QStringLiteral("22"));
-        QVERIFY(Cmddisp()->isEnabled());
+        QCOMPARE(Cmddisp()->isEnabled(), enabled);
         QVERIFY(Displayed() == (Date{2026, 12, 22}));
     }
 
     void enterInADateFieldRedisplays() {
+        ExpectErrorBoxes();
         QVERIFY(EnterBirth("1990", "5", "12"));
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         DateCombo* hi = Field("cmbhi");

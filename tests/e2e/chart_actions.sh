@@ -20,16 +20,30 @@ pid=
 fail() { printf 'chart_actions: FAILED: %s\n' "$*" >&2; shot failed; exit 1; }
 step() { printf 'chart_actions: %s\n' "$*"; }
 shot() { import -window root "$artefacts/chart_actions_$1.png" 2>/dev/null || true; }
-# The first visible window of this title, waited for.
-window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return; }
+# until_true WHAT COMMAND...: waits until COMMAND succeeds, polling, for at
+# most 10 s; fails with WHAT otherwise.
+until_true() {
+    local what=$1 tries=100
+    shift
+    while ! "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "$what"
         sleep 0.1
     done
-    fail "no window \"$1\""
 }
-focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# The first visible window of this title, waited for.
+window() {
+    until_true "no window \"$1\"" visible "$1"
+    xdotool search --onlyvisible --name "$1" | head -1
+}
+gone() { until_true "the window \"$1\" is still open" eval "! visible '$1'"; }
+# The keyboard focus given to a window, and there.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+focus() {
+    xdotool windowfocus --sync "$1"
+    until_true "the window $1 did not get the focus" focused "$1"
+}
 keys() { xdotool key --delay 80 "$@"; }
 # Pixels of each curve's colour (navy, maroon, green) in a picture: at least
 # `least` of each (more than the legend's sample lines have), or the curves
@@ -52,14 +66,18 @@ save_as() {
     keys Return
     settled "$1"
 }
-# Waits for a file to appear and stop growing.
-settled() {
-    for _ in $(seq 100); do
-        [ -s "$1" ] && { sleep 0.5; return; }
-        sleep 0.1
-    done
-    fail "no file $1"
+# Whether a file is written to its end: a PNG's last chunk, an SVG's
+# closing tag, a PDF's end-of-file mark.
+complete() {
+    [ -s "$1" ] || return 1
+    case $1 in
+        *.png) [ "$(tail -c 8 "$1" | head -c 4)" = IEND ] ;;
+        *.svg) tail -c 16 "$1" | grep -q '</svg>' ;;
+        *.pdf) tail -c 16 "$1" | grep -q '%%EOF' ;;
+    esac
 }
+# Waits for a file to be written to its end.
+settled() { until_true "no whole file $1" complete "$1"; }
 
 # No print server (a machine's real printers stay out of it): the print
 # dialog then prints to a PDF file.
@@ -72,18 +90,18 @@ focus "$main"
 
 step "Ctrl+S before there is a chart: nothing comes up"
 keys ctrl+s
-sleep 0.5
-if xdotool search --onlyvisible --name 画像として保存 >/dev/null 2>&1; then fail "the save dialog came up without a chart"; fi
 
 step "birth date 1990-05-12"
 keys F10 Return
 dialog=$(window '誕生日の入力')
+# The keys are handled in turn: a save dialog for Ctrl+S would be up by now.
+if visible 画像として保存; then fail "the save dialog came up without a chart"; fi
 focus "$dialog"
 keys Tab Tab ctrl+a && xdotool type --delay 60 1990
 keys Tab ctrl+a && xdotool type --delay 60 5
 keys Tab ctrl+a && xdotool type --delay 60 12
 keys Return
-sleep 1
+gone '誕生日の入力'
 focus "$main"
 
 step "F1: the help"
@@ -92,8 +110,7 @@ help=$(window '操作説明')
 shot help
 focus "$help"
 keys Return
-sleep 0.5
-xdotool search --onlyvisible --name 操作説明 >/dev/null 2>&1 && fail "the help did not close"
+gone 操作説明
 focus "$main"
 
 step "the windows open, a chart drawn"
@@ -127,13 +144,8 @@ print=$(window '印刷')
 focus "$print"
 shot print_dialog
 keys Return
-pdf=
-for _ in $(seq 100); do
-    pdf=$(find "$work" -maxdepth 2 -name '*.pdf' | head -1)
-    [ -n "$pdf" ] && break
-    sleep 0.1
-done
-[ -n "$pdf" ] || fail "printing made no PDF file"
+pdf_found() { pdf=$(find "$work" -maxdepth 2 -name '*.pdf' | head -1); [ -n "$pdf" ]; }
+until_true "printing made no PDF file" pdf_found
 settled "$pdf"
 pdftoppm -r 100 -aa no -aaVector no -png -singlefile "$pdf" "$work/printed"
 cp "$work/printed.png" "$artefacts/chart_actions_printed.png"
@@ -142,9 +154,8 @@ focus "$main"
 
 step "Ctrl+C: the chart on the clipboard"
 keys ctrl+c
-sleep 0.5
-targets=$(timeout 10 xclip -selection clipboard -t TARGETS -o)
-grep -qx 'image/png' <<<"$targets" || fail "the clipboard offers no image: $targets"
+offers_image() { timeout 10 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
+until_true "the clipboard offers no image" offers_image
 timeout 10 xclip -selection clipboard -t image/png -o >"$work/clipboard.png"
 curves "$work/clipboard.png" 300
 for target in UTF8_STRING 'text/plain;charset=utf-8'; do
@@ -154,7 +165,8 @@ done
 
 step "Ctrl+X"
 keys ctrl+x
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+until_true "the program is still running after Ctrl+X" ended
 wait "$pid" && code=0 || code=$?
 pid=
 [ "$code" = 0 ] || fail "exit code $code"
