@@ -14,12 +14,13 @@ win=$(timeout 300 xdotool search --sync --onlyvisible --class "$wm_class" 2>/dev
 [ -n "$win" ] || fail "no visible window of class $wm_class within 300 s"
 echo "start-and-quit: main window mapped: $(timeout 5 xdotool getwindowname "$win" 2>/dev/null)"
 kill -0 "$pid" 2>/dev/null || fail "the program is gone before the key was sent"
-# The window may take the focus a moment after it is mapped.
-for attempt in 1 2 3 4 5; do
-    timeout 10 xdotool windowfocus --sync "$win" && break
-    [ "$attempt" = 5 ] && fail "cannot give the window the focus"
-    sleep 1
+# The key goes once the window has the focus.
+timeout 10 xdotool windowfocus --sync "$win" || fail "cannot give the window the focus"
+for _ in $(seq 100); do
+    [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$win" ] && break
+    sleep 0.1
 done
+[ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$win" ] || fail "the window did not keep the focus"
 timeout 10 xdotool key --clearmodifiers ctrl+x || fail "xdotool key failed"
 for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break

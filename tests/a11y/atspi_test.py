@@ -175,27 +175,14 @@ def keys(*names):
 
 
 def open_file_menu(main):
-    """Alt+F, and waits for the menu. With an assistive technology listening,
-    Qt holds every key event for a round trip to the accessibility registry,
-    except the F of Alt+F, which opens the menu as a shortcut at once; when
-    the held Alt press and release arrive only after that (a loaded machine),
-    the menu bar takes them for Alt alone and closes the menu. So Alt goes
-    down a moment before F, and a menu that did not stay open is tried again
-    after Esc."""
+    """F10, and waits for the menu. (Alt+F, which the end-to-end tests type,
+    is not used here: with an assistive technology listening, Qt holds every
+    key event for a round trip to the accessibility registry except the F of
+    Alt+F, which opens the menu at once as a shortcut, so that a held Alt
+    press and release coming after it close the menu again as Alt alone.)"""
     item = find(main, pyatspi.ROLE_MENU_ITEM, "生年月日の入力")
-    for attempt in range(1, 4):
-        xdotool("keydown", "alt")
-        time.sleep(0.2)
-        xdotool("key", "f")
-        xdotool("keyup", "alt")
-        try:
-            wait_for("the file menu open", lambda: has(item, pyatspi.STATE_SHOWING), 5 if attempt < 3 else 20)
-            return
-        except Failure:
-            if attempt == 3:
-                raise
-            log(f"the file menu did not open (try {attempt}); Esc and Alt+F again")
-            keys("Escape")
+    keys("F10")
+    wait_for("the file menu open after F10", lambda: has(item, pyatspi.STATE_SHOWING))
 
 
 def fill(field_text, what, text):
@@ -408,12 +395,15 @@ class Scenario:
             ("a day pasted with CR LF", day, "16\r\n", "16", datetime.date(2014, 3, 16)),
             ("a year pasted with LF", fields["年"][1], "2015\n", "2015", datetime.date(2015, 3, 16)),
         ):
-            for _ in range(4):  # back along the tab order to the field
-                if has(field, pyatspi.STATE_FOCUSED):
-                    break
+            # Back along the tab order (年, 月, 日) to the field, a key for
+            # each stop, each sent once the one before has moved the focus.
+            order = [fields[label][1] for label in ("年", "月", "日")]
+            while not has(field, pyatspi.STATE_FOCUSED):
+                at = [k for k, f in enumerate(order) if has(f, pyatspi.STATE_FOCUSED)]
+                if not at or at[0] == 0:
+                    raise Failure(f"{what}: the focus is in none of the date fields after the field")
                 keys("shift+Tab")
-                time.sleep(0.2)
-            wait_for(f"{what}: the focus in the field", lambda: has(field, pyatspi.STATE_FOCUSED))
+                wait_for(f"{what}: the focus one field back", lambda: has(order[at[0] - 1], pyatspi.STATE_FOCUSED))
             self.paste(field, what, text, wanted)
             keys("Return")
             shown = now
