@@ -60,8 +60,12 @@ inline std::vector<int> FindTicks(const QImage& img, int width) {
     for (int x = kFrame + 1; x < width - kFrame - 1; ++x) {
         const bool curveAbove = RhythmOfColour(img.pixel(x, above)) >= 0;
         const bool curveBelow = RhythmOfColour(img.pixel(x, below)) >= 0;
+        // Above the axis a mark may be mixed with a curve crossing it in the
+        // row next to the axis, where the row above it still shows the mark
+        // (how far a smoothed tick reaches differs between toolkit versions).
+        const bool markAbove = mark(x, above) || mark(x, above - 1);
         // (A mark above with nothing below is where two smoothed curves cross.)
-        std::vector<int>& into = mark(x, above) && (mark(x, below) || curveBelow) ? seen : hidden;
+        std::vector<int>& into = markAbove && (mark(x, below) || curveBelow) ? seen : hidden;
         if (&into == &hidden && !(curveAbove && mark(x, below))) continue;
         if (!into.empty() && into.back() >= x - 2) continue;
         into.push_back(x);
