@@ -142,14 +142,9 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
     // rather than ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     if (options.table) return WriteTable(options, today);
-    // No display: fonts and images only. The toolkit's own messages (its
-    // runtime folder, fonts) are for those who ask for them, as in the windows.
+    // No display: fonts and images only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QtMessageHandler toolkitHandler = nullptr;
-    if (!toolkitMessagesAsked())
-        toolkitHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (type == QtFatalMsg) toolkitHandler(type, context, text);
-        });
+    quietToolkitWithoutDisplay();
     int argc = 1;
     char* argv[] = {programName, nullptr};
     QGuiApplication app(argc, argv);

@@ -42,12 +42,22 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& te
     if (type == QtFatalMsg || (gOpened && displayBroken(text))) giveUp();
 }
 
-}  // namespace
-
+// Whether the user asked for the toolkit's own messages (about fonts,
+// plugins, the session bus...), of which a user of this program can act on
+// none: QT_LOGGING_RULES set, or PEMU_BIORHYTHM_DEBUG set to anything but 0.
 bool toolkitMessagesAsked() {
     if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) return true;
     const QByteArray debug = qgetenv("PEMU_BIORHYTHM_DEBUG");
     return !debug.isEmpty() && debug != "0";
+}
+
+}  // namespace
+
+void quietToolkitWithoutDisplay() {
+    if (toolkitMessagesAsked()) return;
+    gToolkitHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) gToolkitHandler(type, context, text);
+    });
 }
 
 void quietToolkit() {

@@ -30,19 +30,15 @@ bool IsBlank(char32_t c) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-    std::size_t b = 0;
-    for (std::size_t pos = 0; pos < text.size(); b = pos)
-        if (!IsBlank(utf8::Next(text, pos))) break;
-    std::size_t e = text.size();
-    while (e > b) {
-        // The last character starts at the last byte that is not a continuation.
-        std::size_t start = e - 1;
-        while (start > b && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        std::size_t pos = start;
-        if (!IsBlank(utf8::Next(text, pos)) || pos != e) break;
-        e = start;
+    // From the first character that is not blank to the end of the last.
+    std::size_t b = std::string_view::npos, e = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (IsBlank(utf8::Next(text, pos))) continue;
+        if (b == std::string_view::npos) b = start;
+        e = pos;
     }
-    return text.substr(b, e - b);
+    return b == std::string_view::npos ? std::string_view() : text.substr(b, e - b);
 }
 
 namespace {
