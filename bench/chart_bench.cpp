@@ -1,8 +1,9 @@
 // How long a chart redraw takes on the real surface, against a floor: the
 // same picture's primitives drawn straight onto an image of the same size with
-// QPainter and nothing else; and the redraw the 再表示 button triggers through
-// the main window (HYOJI plus the chart widget's repaint). Also the slowest
-// day numbering the program can be asked for.
+// QPainter and nothing else, also paired (the two drawn in turn, the median of
+// the rounds' ratios); and the redraw the 再表示 button triggers through the
+// main window (HYOJI plus the chart widget's repaint). Also the slowest day
+// numbering the program can be asked for.
 //
 // Run: chart_bench --benchmark_repetitions=5
 // (add --benchmark_enable_random_interleaving=true on a busy machine).
@@ -12,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -57,6 +60,7 @@ void LoadChart(Module1& m, const ChartSurface& pictavo, int screenPixels) {
 }
 
 constexpr int kScreens[] = {1024, 1920, 3840};
+constexpr int kPairedRounds = 4000;
 
 void ScreenArgs(benchmark::internal::Benchmark* b) {
     for (int px : kScreens) b->Arg(px);
@@ -68,46 +72,103 @@ void SetCounters(benchmark::State& state, const Screen& screen) {
 }
 
 // A full redraw as the windows ask for it: HYOJI, then the finished image.
-void BM_ChartRedraw(benchmark::State& state) {
-    const Screen screen = ScreenOf(static_cast<int>(state.range(0)));
-    ImageSurface surface(screen.interior, 1.0);
-    Module1 m;
-    LoadChart(m, surface, static_cast<int>(state.range(0)));
-    std::string caption;
-    clsTavo tavo(m, surface, [&](const std::string& s) { caption = s; });
-    for (auto _ : state) {
-        tavo.HYOJI();
-        benchmark::DoNotOptimize(surface.Image().constBits());
+class Redraw {
+public:
+    explicit Redraw(int screenPixels)
+        : screen_(ScreenOf(screenPixels)), surface_(screen_.interior, 1.0),
+          tavo_(Loaded(m_, surface_, screenPixels), surface_, [this](const std::string& s) { caption_ = s; }) {}
+    void operator()() {
+        tavo_.HYOJI();
+        benchmark::DoNotOptimize(surface_.Image().constBits());
     }
-    SetCounters(state, screen);
-}
+    const Screen& screen() const { return screen_; }
+
+private:
+    static Module1& Loaded(Module1& m, const ChartSurface& surface, int screenPixels) {
+        LoadChart(m, surface, screenPixels);
+        return m;
+    }
+    Screen screen_;
+    ImageSurface surface_;
+    Module1 m_;
+    std::string caption_;
+    clsTavo tavo_;
+};
 
 // The floor: the same primitives straight onto a same-size image.
+class Floor {
+public:
+    explicit Floor(int screenPixels)
+        : screen_(ScreenOf(screenPixels)), prims_(screen_.interior), font_(MakeFont(ProgramFont::Gothic, 9)),
+          ascent_(QFontMetricsF(font_).ascent()), image_(screen_.interior, QImage::Format_RGB32) {
+        Module1 m;
+        LoadChart(m, prims_, screenPixels);
+        clsTavo(m, prims_, {}).HYOJI();
+        image_.fill(Qt::white);
+    }
+    // Whether the chart drew what the floor stands for.
+    bool complete() const {
+        return prims_.texts.size() == 2 && prims_.shapes.size() == std::size_t(1 + screen_.hyoji_su + 3 * 74);
+    }
+    void operator()() {
+        QPainter p(&image_);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), Qt::white);
+        p.setFont(font_);
+        DrawPrimitives(p, prims_, ascent_);
+        p.end();
+        benchmark::DoNotOptimize(image_.constBits());
+    }
+    const Screen& screen() const { return screen_; }
+
+private:
+    Screen screen_;
+    PrimitiveList prims_;
+    QFont font_;
+    qreal ascent_;
+    QImage image_;
+};
+
+void BM_ChartRedraw(benchmark::State& state) {
+    Redraw redraw(static_cast<int>(state.range(0)));
+    for (auto _ : state) redraw();
+    SetCounters(state, redraw.screen());
+}
+
 void BM_DirectFloor(benchmark::State& state) {
-    const Screen screen = ScreenOf(static_cast<int>(state.range(0)));
-    PrimitiveList prims(screen.interior);
-    Module1 m;
-    LoadChart(m, prims, static_cast<int>(state.range(0)));
-    clsTavo(m, prims, {}).HYOJI();
-    if (prims.texts.size() != 2 || prims.shapes.size() != std::size_t(1 + screen.hyoji_su + 3 * 74)) {
+    Floor floor(static_cast<int>(state.range(0)));
+    if (!floor.complete()) {
         state.SkipWithError("unexpected chart primitives");
         return;
     }
-    const QFont font = MakeFont(ProgramFont::Gothic, 9);
-    const qreal ascent = QFontMetricsF(font).ascent();
-    QImage image(screen.interior, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const QRectF all(QPointF(0, 0), image.deviceIndependentSize());
-    for (auto _ : state) {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.fillRect(all, Qt::white);
-        p.setFont(font);
-        DrawPrimitives(p, prims, ascent);
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
+    for (auto _ : state) floor();
+    SetCounters(state, floor.screen());
+}
+
+// The redraw against its floor, paired: the two drawn in turn, one of each a
+// round (which goes first alternating), and the median of the rounds'
+// ratios. A shared machine that slows down or speeds up for a while slows
+// both alike, where the separate medians above take it for the program's.
+double PairedRatio(int screenPixels, int rounds) {
+    Redraw redraw(screenPixels);
+    Floor floor(screenPixels);
+    if (!floor.complete()) return 0;
+    const auto timed = [](auto& draw) {
+        const auto start = std::chrono::steady_clock::now();
+        draw();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int i = 0; i < 50; ++i) redraw(), floor();  // warm: the glyph caches filled
+    std::vector<double> ratios;
+    ratios.reserve(rounds);
+    for (int i = 0; i < rounds; ++i) {
+        double r = 0, f = 0;
+        if (i % 2 == 0) r = timed(redraw), f = timed(floor);
+        else f = timed(floor), r = timed(redraw);
+        ratios.push_back(r / f);
     }
-    SetCounters(state, screen);
+    std::nth_element(ratios.begin(), ratios.begin() + rounds / 2, ratios.end());
+    return ratios[rounds / 2];
 }
 
 // The slowest day numbering: birth year 1900 (counting from 1899) up to the
@@ -230,6 +291,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter(options);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.Summary();
+    std::printf("redraw/floor paired (median of %d rounds):", kPairedRounds);
+    for (int px : kScreens) std::printf(" %d px %.3f", px, PairedRatio(px, kPairedRounds));
+    std::printf("\n");
     benchmark::Shutdown();
     return 0;
 }

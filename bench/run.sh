@@ -37,7 +37,7 @@ run "$build/bench-export.txt" "$build/bench/process_timer" --runs 40 -- \
 for fonts in machine desktop; do
     echo
     echo "=== With the $fonts fonts: the redraw against its floor (medians, one core)"
-    sed -n '/^screen /,/^NISUU/p' "$build/bench-redraw-$fonts.txt"
+    sed -n '/^screen /,/^redraw\/floor paired/p' "$build/bench-redraw-$fonts.txt"
     echo "=== With the $fonts fonts: start-up and peak memory against the floors"
     sed -n '/^ratio of/,$p' "$build/bench-startup-$fonts.txt"
 done
