@@ -305,8 +305,9 @@ Reading Checked(const Parsed& parsed, Reading r) {
         r.options.output = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
         if (!r.options.birth) return UsageError(QStringLiteral("「--output」は「--birth」と一緒に使って下さい。"));
         const QString decoded = QString::fromStdString(name);
-        r.options.table = QFileInfo(decoded).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-        if (!r.options.table && !PictureFormatOf(decoded))
+        r.options.picture = PictureFormatOf(decoded);
+        const bool table = QFileInfo(decoded).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+        if (!table && !r.options.picture)
             return UsageError(QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf、.csv のどれかにして下さい。")
                                   .arg(Shown(name)));
     }

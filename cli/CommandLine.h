@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/surface/ChartPicture.h"
 #include "startup/ExitCodes.h"
 
 namespace cli {
@@ -35,12 +36,12 @@ struct WrittenDate {
 std::optional<WrittenDate> ReadDate(const QString& text);
 
 struct Options {
-    std::optional<WrittenDate> birth;  // --birth
-    std::optional<WrittenDate> date;   // --date, only with --birth
-    QByteArray output;                 // --output, the name's bytes; empty for the window
-    bool table = false;                // --output names a .csv: the values, not a picture
-    int width = 0;                     // --width, or DefaultWidth()
-    double scale = 1;                  // --scale: the PNG's pixels to a logical pixel, 1 to 4
+    std::optional<WrittenDate> birth;      // --birth
+    std::optional<WrittenDate> date;       // --date, only with --birth
+    QByteArray output;                     // --output, the name's bytes; empty for the window
+    std::optional<PictureFormat> picture;  // --output's picture format; none for a .csv: the values
+    int width = 0;                         // --width, or DefaultWidth()
+    double scale = 1;                      // --scale: the PNG's pixels to a logical pixel, 1 to 4
     // The arguments for the toolkit: the program's name and the toolkit
     // options it still accepts (-style, -reverse); argc and argv as
     // QApplication takes them, alive as long as these options.

@@ -1,7 +1,6 @@
 // What the command line settles before any window: its output, the dates checked, a picture written (Start.h).
 #include "cli/Start.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <cerrno>
 #include <cmath>
@@ -141,7 +140,7 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
     // A limit on the file's size (ulimit -f) fails the write, which says so,
     // rather than ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (options.table) return WriteTable(options, today);
+    if (!options.picture) return WriteTable(options, today);
     // No display: fonts and images only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     quietToolkitWithoutDisplay();
@@ -159,7 +158,7 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
     if (const auto refused = LoadChart(m, options, today, box)) return Said(*refused, kExitRefused);
     ChartPicture picture(m, box);
     picture.setPixelRatio(options.scale);
-    if (const auto failed = picture.save(options.output, *PictureFormatOf(QFile::decodeName(options.output))))
+    if (const auto failed = picture.save(options.output, *options.picture))
         return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
     return 0;
 }

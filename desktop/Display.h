@@ -14,10 +14,10 @@
 // in a Wayland session), the Wayland compositor named by WAYLAND_DISPLAY
 // otherwise. A platform the user chose with QT_QPA_PLATFORM is kept, unless
 // it can show no window to anyone: minimal, offscreen, vnc when it cannot
-// listen on its port. An X server over the network must complete a connection set-up within the time allowed (see
-// DisplayDeadline). Built without X11 (haveX11()), the X server is not
-// probed, and with no Wayland compositor answering the platform is the
-// toolkit's own default.
+// listen on its port. An X server over the network must complete a
+// connection set-up within the time allowed (see DisplayDeadline). Built
+// without X11 (haveX11()), the X server is not probed, and with no Wayland
+// compositor answering the platform is the toolkit's own default.
 // Returns the one-line message to give instead when no display can be
 // reached (or none is named).
 std::optional<std::string> chooseDisplay();

@@ -12,11 +12,10 @@
 void quietToolkitWithoutDisplay();
 
 // For the windows: from now on the toolkit's messages only when asked for.
-// Where the toolkit gives up instead (a fatal error,
-// the display connection broken) the program says its own line, once: the
-// no-display line (exit code 2) while the display is being opened, the
-// display-lost line (exit code 4) once it is open. Call before the
-// application object exists.
+// Where the toolkit gives up instead (a fatal error, the display connection
+// broken) the program says its own line, once: the no-display line (exit
+// code 2) while the display is being opened, the display-lost line (exit
+// code 4) once it is open. Call before the application object exists.
 void quietToolkit();
 
 // The display is open: a failure from now on is the display lost.

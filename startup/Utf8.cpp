@@ -1,4 +1,4 @@
-// Reading UTF-8 one character at a time (Utf8.h).
+// Reading UTF-8 one character at a time, and showing a text safely (Utf8.h).
 #include "startup/Utf8.h"
 
 #include <cstdio>
