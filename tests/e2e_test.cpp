@@ -239,15 +239,17 @@ std::optional<ChartFrame> LocateChart(const QImage& img, const QRect& area, std:
         why = "no axis: the blackest row of the window has " + std::to_string(bestCount) + " black pixels";
         return std::nullopt;
     }
+    // A curve at phase 0 covers the axis's first (or last) pixel: the run
+    // starts and ends on a curve's colour as well as on black.
+    const auto onAxis = [&](int x) { return IsBlack(Rgb(img, x, bestRow)) || IsCurveColour(Rgb(img, x, bestRow)); };
     int runStart = -1, runLen = 0, runBlack = 0;
     for (int x = r.left(); x <= r.right();) {
-        if (!IsBlack(Rgb(img, x, bestRow))) { ++x; continue; }
+        if (!onAxis(x)) { ++x; continue; }
         int end = x, black = 0;
-        while (end <= r.right() && (IsBlack(Rgb(img, end, bestRow)) || IsCurveColour(Rgb(img, end, bestRow)))) {
+        while (end <= r.right() && onAxis(end)) {
             black += IsBlack(Rgb(img, end, bestRow));
             ++end;
         }
-        while (end > x && !IsBlack(Rgb(img, end - 1, bestRow))) --end;  // the axis ends in black
         // The frame's dark inner edge can touch the axis at both ends: it goes
         // on above the axis, where the chart's interior does not.
         const int above = bestRow - 5 * gScale;

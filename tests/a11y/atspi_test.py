@@ -430,16 +430,24 @@ class Scenario:
         self.paste(year, "a year pasted with a tab", "1990\t", "1990")
 
         # --- a birth date that rounds to after today is refused -------------
-        if (today.month, today.day) != (12, 31):
-            dialog_fields = [labelled_field(dialog, label, f"dialog field {label}")[1] for label in ("年", "月", "日")]
-            fill(dialog_fields[0], "dialog year", f"{today.year - 1}.6")  # the year {today.year} on the chart
-            keys("Tab")
-            fill(dialog_fields[1], "dialog month", "12")
-            keys("Tab")
-            fill(dialog_fields[2], "dialog day", "31")
-            keys("Return")
-            self.error_box(app, "入力日エラー", "入力日が正しくありません。")
-            focus(app, pid, DIALOG_TITLE)
+        # The year typed with a fraction that rounds up, then 12-31: the
+        # dialog checks the year, then (in this year) the month, then (in
+        # this month) the day, so which box comes depends on today.
+        dialog_fields = [labelled_field(dialog, label, f"dialog field {label}")[1] for label in ("年", "月", "日")]
+        if today.month < 12:
+            typed, title, message = f"{today.year - 1}.6", "入力月エラー", "入力月が正しくありません。"
+        elif today.day < 31:
+            typed, title, message = f"{today.year - 1}.6", "入力日エラー", "入力日が正しくありません。"
+        else:
+            typed, title, message = f"{today.year}.6", "入力年エラー", "入力年が正しくありません。"
+        fill(dialog_fields[0], "dialog year", typed)
+        keys("Tab")
+        fill(dialog_fields[1], "dialog month", "12")
+        keys("Tab")
+        fill(dialog_fields[2], "dialog day", "31")
+        keys("Return")
+        self.error_box(app, title, message)
+        focus(app, pid, DIALOG_TITLE)
         keys("Escape")
         wait_for("the dialog to close on Esc", lambda: top_level(app, DIALOG_TITLE) is None)
         expect("summary after the refused entry", total.description, sentence(birth, shown))
