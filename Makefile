@@ -1,6 +1,7 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run the whole test suite
 # make check - build and run the CTest suite only (the quick loop)
+# make calendar-check - the tests that read today, with the clock moved to other days
 # make bench - build and run the benchmarks
 # make deb   - build the .deb (BUILD/pemu-biorhythm_*.deb) with Debian's build flags
 # make wine-test - build the core for Windows and run its tests under Wine
@@ -22,7 +23,7 @@ CHECK_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool x11-utils desktop-file-util
                   at-spi2-core dbus dbus-daemon python3-pyatspi valgrind \
                   fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
                   openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
-                  qt6-gtk-platformtheme xclip imagemagick $(EXTRA_PACKAGES)
+                  qt6-gtk-platformtheme xclip imagemagick faketime $(EXTRA_PACKAGES)
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-dev
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev lintian debootstrap
 # The cross compiler, Wine's 64-bit loader and GoogleTest's sources, for the
@@ -30,7 +31,7 @@ PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev lintian debootstrap
 WINE_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine64 googletest
 PACKAGES := $(sort $(CHECK_PACKAGES) $(FUZZ_PACKAGES) $(PACKAGE_PACKAGES) $(WINE_PACKAGES))
 
-.PHONY: deps deps-run deps-check deps-fuzz deps-package deps-wine configure build run check test test-main sanitize fuzz package-test deb wine-test no-x11-check bench clean
+.PHONY: deps deps-run deps-check deps-fuzz deps-package deps-wine configure build run check calendar-check test test-main sanitize fuzz package-test deb wine-test no-x11-check bench clean
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -75,11 +76,15 @@ run: build
 	fi
 	./$(BUILD)/pemu-biorhythm
 
-# The quick loop: build and run the CTest suite.
+# The quick loop: build and run the CTest suite, but for the calendar run.
 check: deps-check build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --label-exclude calendar
 
-test: test-main no-x11-check sanitize fuzz package-test wine-test
+# The tests that read today, again on other days (the label calendar).
+calendar-check: deps-check build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --label-regex calendar --no-tests=error
+
+test: test-main calendar-check no-x11-check sanitize fuzz package-test wine-test
 
 test-main: check
 
@@ -127,7 +132,7 @@ wine-test: deps-wine
 no-x11-check: deps-check
 	cmake -S . -B $(BUILD)-nox11 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIORHYTHM_X11=OFF -DBIORHYTHM_BENCHMARKS=OFF
 	cmake --build $(BUILD)-nox11 -j $(JOBS) --target no_x11_tests
-	cd $(BUILD)-nox11 && ctest --output-on-failure -j $(JOBS) --label-exclude packaging
+	cd $(BUILD)-nox11 && ctest --output-on-failure -j $(JOBS) --label-exclude 'packaging|calendar'
 
 # The redraw and start-up against their floors, with the machine's fonts and
 # with a desktop's (downloaded, not installed), on one core (BENCH_CPU); the

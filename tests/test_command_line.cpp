@@ -110,7 +110,15 @@ Result RunWithBytes(const std::vector<QByteArray>& args, const QString& folder) 
 }
 
 // The lines on standard error: the program's own, the toolkit being kept quiet.
-QStringList OwnLines(const QString& err) { return err.split(u'\n', Qt::SkipEmptyParts); }
+// The program's own lines on standard error. Where the system's font cache
+// is older than its fonts and no cache folder is writable (a user without a
+// home), fontconfig says so itself as the fonts are first read, before any
+// line of the program's: those lines are fontconfig's, not ours.
+QStringList OwnLines(const QString& err) {
+    QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
+    while (!lines.isEmpty() && lines.front().startsWith(QLatin1String("Fontconfig "))) lines.removeFirst();
+    return lines;
+}
 
 QByteArray Contents(const QString& path) {
     QFile f(path);
