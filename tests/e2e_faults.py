@@ -162,21 +162,30 @@ def on_screen(display, window):
     """(whether the window is on screen, what was seen): viewable, ICCCM
     state Normal and not hidden in _NET_WM_STATE."""
     env = x_env(display)
-    info = tool(["xwininfo", "-id", window], env=env)
-    props = tool(["xprop", "-id", window, "WM_STATE", "_NET_WM_STATE"], env=env)
-    viewable = "Map State: IsViewable" in info
-    normal = "window state: Normal" in props
-    hidden = "_NET_WM_STATE_HIDDEN" in props
-    seen = [line.strip() for line in info.splitlines() if "Map State" in line]
-    seen += [line.strip() for line in props.splitlines() if "state" in line.lower()]
+    info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True, timeout=20)
+    props = subprocess.run(["xprop", "-id", window, "WM_STATE", "_NET_WM_STATE"], env=env, capture_output=True,
+                           timeout=20)
+    text, props_text = info.stdout.decode("utf-8", "replace"), props.stdout.decode("utf-8", "replace")
+    viewable = "Map State: IsViewable" in text
+    normal = "window state: Normal" in props_text
+    hidden = "_NET_WM_STATE_HIDDEN" in props_text
+    seen = [line.strip() for line in text.splitlines() if "Map State" in line]
+    seen += [line.strip() for line in props_text.splitlines() if "state" in line.lower()]
+    # What the tools said when they could not read the window.
+    for run in (info, props):
+        if run.returncode != 0 or run.stderr.strip():
+            seen.append("%s: exit %d: %s" % (run.args[0], run.returncode,
+                                             run.stderr.decode("utf-8", "replace").strip()))
     return viewable and normal and not hidden, "; ".join(seen)
 
 
 def start_window_manager(processes, name, display, config):
     commands = {"openbox": ["openbox", "--sm-disable"],
                 "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"]}
-    env = x_env(display, XDG_CONFIG_HOME=os.path.join(config, "config"),
-                XDG_CACHE_HOME=os.path.join(config, "cache"))
+    # A home and settings of its own: nothing it reads or writes is shared
+    # with a window manager of another test running beside this one.
+    env = x_env(display, HOME=config, XDG_CONFIG_HOME=os.path.join(config, "config"),
+                XDG_CACHE_HOME=os.path.join(config, "cache"), XDG_DATA_HOME=os.path.join(config, "data"))
     wm = processes.start(commands[name], env=env)
     up = wait_until(lambda: wm.poll() is not None or
                     "window id" in tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x_env(display)), 30)

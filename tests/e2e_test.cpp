@@ -672,10 +672,13 @@ private:
         else if (gWm == "xfwm4")
             command = {QStringLiteral("xfwm4"), QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")};
         else { why = "unknown window manager " + gWm; return false; }
-        // Settings of its own, in a directory of this run.
+        // A home and settings of its own, in a directory of this run: nothing
+        // it reads or writes is shared with another test's window manager.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), runtime_.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime_.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), runtime_.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), runtime_.filePath(QStringLiteral("data")));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(command.takeFirst(), command);
