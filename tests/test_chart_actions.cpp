@@ -26,6 +26,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "chart/surface/ChartPicture.h"
 #include "desktop/ToolkitTexts.h"
 #include "startup/Module1.h"
 #include "support/LegendOracle.h"
@@ -435,6 +436,68 @@ private slots:
         QVERIFY2(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(facts));
         const std::string wrong = legend_oracle::LegendMismatch(target, dir.path());
         QVERIFY2(wrong.empty(), wrong.c_str());
+    }
+
+    // A page printed to a file is the page Qt's own printer writes in place:
+    // the same pixels for pdftoppm and the same title, creator, page size
+    // and PDF version for pdfinfo, whatever the paper, orientation, margins
+    // and resolution.
+    void printedFileIsThePageQtWouldWrite_data() {
+        QTest::addColumn<int>("resolution");
+        QTest::addColumn<QPageLayout>("layout");
+        QTest::newRow("A4 landscape, 1200 dpi")
+            << 1200 << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10));
+        QTest::newRow("Letter portrait, 300 dpi, wide margins")
+            << 300 << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(40, 25, 15, 60));
+    }
+    void printedFileIsThePageQtWouldWrite() {
+        QFETCH(int, resolution);
+        QFETCH(QPageLayout, layout);
+        EnterBirth();
+        QTemporaryDir dir;
+        const auto printerTo = [&](const QString& name) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(dir.filePath(name));
+            printer->setResolution(resolution);
+            printer->setPageLayout(layout);
+            printer->setDocName(QStringLiteral("バイオリズム"));
+            printer->setCreator(QStringLiteral("試験"));
+            return printer;
+        };
+        const auto ours = printerTo(QStringLiteral("ours.pdf"));
+        QVERIFY(w->findChild<ChartActions*>()->printOn(*ours));
+        // Qt's printer writing the file itself, the page filling its
+        // printable area less a pixel all round.
+        const auto qts = printerTo(QStringLiteral("qts.pdf"));
+        {
+            QPainter painter(qts.get());
+            const QRectF area(QPointF(0, 0), qts->pageLayout().paintRectPixels(qts->resolution()).size());
+            ChartPicture(*m, Child<PictureBox>(w.get(), "pictavo")->size()).paint(painter, area.adjusted(1, 1, -1, -1));
+        }
+        const auto run = [&](const QString& tool, const QStringList& args) {
+            QProcess p;
+            p.start(tool, args);
+            p.waitForFinished(30000);
+            return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray("failed");
+        };
+        const auto facts = [&](const QString& pdf) {
+            QStringList kept;
+            for (const QString& line : QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf})).split(u'\n'))
+                if (!line.startsWith(QLatin1String("CreationDate")) && !line.startsWith(QLatin1String("ModDate")) &&
+                    !line.startsWith(QLatin1String("File size")))
+                    kept << line;
+            return kept;
+        };
+        QCOMPARE(facts(ours->outputFileName()), facts(qts->outputFileName()));
+        QVERIFY(facts(ours->outputFileName()).contains(QStringLiteral("Title:           バイオリズム")));
+        for (const char* name : {"ours", "qts"})
+            run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), dir.filePath(QLatin1String(name) + ".pdf"),
+                                             dir.filePath(QLatin1String(name))});
+        const QImage ourPage(dir.filePath(QStringLiteral("ours.png"))), qtPage(dir.filePath(QStringLiteral("qts.png")));
+        QVERIFY(!ourPage.isNull());
+        QCOMPARE(ourPage, qtPage);
     }
 
     // A printer that refuses the job, fails to end it or is left in its
