@@ -1,7 +1,8 @@
 // The main window's commands that keep or share the chart, driven by their
 // keys: F1, Ctrl+S through Qt's file dialog, Ctrl+P's print dialog with its
 // preview, all in Japanese, Ctrl+C with the chart and with a date field
-// focused; a failed save and a failed print to a file.
+// focused; a failed save, a print to a file over one kept whole on a full
+// disk, and printers that fail.
 #include <signal.h>
 #include <sys/resource.h>
 

@@ -41,8 +41,9 @@ Painted paintAsOn(QPagedPaintDevice& device, const QPrinter& printer, const Pain
 
 // Printed to a file, Qt would write the PDF in place and report no failed
 // write: the same page is made in memory, as the printer would make it (its
-// paper, orientation, margins, resolution, PDF version and title), and
-// written whole.
+// paper, orientation, margins, resolution, PDF version and title; in colour
+// even where grey was chosen, which QPdfWriter cannot make), and written
+// whole.
 std::optional<QString> printToFile(const QPrinter& printer, const PaintPage& paint) {
     const QByteArray name = QFile::encodeName(printer.outputFileName());
     QByteArray bytes;
