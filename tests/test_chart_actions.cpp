@@ -1,9 +1,15 @@
 // The main window's commands that keep or share the chart, driven by their
 // keys: F1, Ctrl+S through Qt's file dialog, Ctrl+P's print dialog with its
 // preview, all in Japanese, Ctrl+C with the chart and with a date field
-// focused; a failed save.
+// focused; a failed save, a print to a file over one kept whole on a full
+// disk, and printers that fail.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,7 +17,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,6 +27,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "chart/surface/ChartPicture.h"
 #include "desktop/ToolkitTexts.h"
 #include "startup/Module1.h"
 #include "support/LegendOracle.h"
@@ -37,6 +46,67 @@ using namespace std::chrono;
 class WindowOf1024 : public frmtavo {
 public:
     explicit WindowOf1024(Module1& m) : frmtavo(m, 1024 * 15) {}
+};
+
+// A printer that fails as a printer can: refusing to start, failing to end
+// the job, or left in its error state though the job ended. Its engine draws
+// nothing; the page is A4 landscape at 96 dots to the inch.
+enum class PrinterFault { Refuses, EndFails, Errs };
+
+class FailingPrinter : public QPrinter {
+public:
+    explicit FailingPrinter(PrinterFault fault) : engine_(fault) { setEngines(&engine_, &engine_); }
+
+private:
+    class Engine : public QPaintEngine, public QPrintEngine {
+    public:
+        explicit Engine(PrinterFault fault) : QPaintEngine(AllFeatures), fault_(fault) {}
+        bool begin(QPaintDevice*) override {
+            state_ = fault_ == PrinterFault::Refuses ? QPrinter::Error : QPrinter::Active;
+            return fault_ != PrinterFault::Refuses;
+        }
+        bool end() override {
+            state_ = fault_ == PrinterFault::Errs ? QPrinter::Error : QPrinter::Idle;
+            return fault_ != PrinterFault::EndFails;
+        }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        Type type() const override { return User; }
+        void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+        QVariant property(PrintEnginePropertyKey key) const override {
+            switch (key) {
+                case PPK_QPageLayout: return QVariant::fromValue(layout_);
+                case PPK_Resolution: return 96;
+                case PPK_PrinterName: return QStringLiteral("テスト");
+                default: return QVariant();
+            }
+        }
+        bool newPage() override { return true; }
+        bool abort() override { return true; }
+        int metric(QPaintDevice::PaintDeviceMetric m) const override {
+            const QSize pixels = layout_.paintRectPixels(96).size();
+            switch (m) {
+                case QPaintDevice::PdmWidth: return pixels.width();
+                case QPaintDevice::PdmHeight: return pixels.height();
+                case QPaintDevice::PdmWidthMM: return qRound(layout_.paintRect(QPageLayout::Millimeter).width());
+                case QPaintDevice::PdmHeightMM: return qRound(layout_.paintRect(QPageLayout::Millimeter).height());
+                case QPaintDevice::PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+                case QPaintDevice::PdmDevicePixelRatio: return 1;
+                case QPaintDevice::PdmNumColors: return INT_MAX;
+                case QPaintDevice::PdmDepth: return 32;
+                default: return 96;  // the dots to the inch
+            }
+        }
+        QPrinter::PrinterState printerState() const override { return state_; }
+
+    private:
+        PrinterFault fault_;
+        QPrinter::PrinterState state_ = QPrinter::Idle;
+        QPageLayout layout_{QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)};
+    };
+    Engine engine_;
 };
 
 class ChartActionsTest : public QObject {
@@ -104,6 +174,32 @@ class ChartActionsTest : public QObject {
         }
         texts.removeAll(QString());
         return texts;
+    }
+    // In the print dialog: the printer chosen is 「PDF ファイルに出力」, the
+    // file `name`; then 印刷, and はい when Qt asks whether to replace the
+    // file that is there (that question comes up in a loop of its own,
+    // inside this handler: a timer of its own answers it).
+    static void PrintToFile(QWidget* dialog, const QString& name, bool* asked) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        const int pdf = printers->findText(QStringLiteral("PDF ファイルに出力"));
+        QVERIFY2(pdf >= 0, qPrintable(printers->currentText()));
+        printers->setCurrentIndex(pdf);
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        QVERIFY(file && file->isEnabled());
+        file->setText(name);
+        QTimer question;
+        connect(&question, &QTimer::timeout, dialog, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == dialog || !box->isVisible() || !box->button(QMessageBox::Yes)) return;
+            *asked = true;
+            box->button(QMessageBox::Yes)->click();
+        });
+        question.start(5);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons && buttons->button(QDialogButtonBox::Ok));
+        buttons->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(!dialog->isVisible());
     }
     // The window's chart as it shows it: the kept image inside the frame.
     QImage ShownChart() { return Child<PictureBox>(w.get(), "pictavo")->surface().Image().convertToFormat(QImage::Format_RGB32); }
@@ -257,6 +353,183 @@ private slots:
         QFile pdf(printer.outputFileName());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF"));
+    }
+
+    // Ctrl+P printed to a PDF file through the dialog: a new file, or one
+    // that is there replaced (after Qt's question), is a whole PDF of one
+    // landscape page with the chart's legend, as poppler reads it. Where the
+    // disk has no room for it (a file-size limit, the writes failing as on a
+    // full disk), a 印刷エラー box says why and the file that was there keeps
+    // every byte; nothing is left beside it.
+    void printToFileWritesAWholePdfOrKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("new file") << false << false;
+        QTest::newRow("over a file") << true << false;
+        QTest::newRow("over a file, disk full") << true << true;
+    }
+    void printToFileWritesAWholePdfOrKeepsTheOldFile() {
+        QFETCH(bool, existing);
+        QFETCH(bool, full);
+        const ToolkitTexts japanese;
+        EnterBirth();
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("old.pdf"));
+        const QByteArray before(1200, 'x');
+        if (existing) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QCOMPARE(old.write(before), before.size());
+        }
+        bool asked = false;
+        WhenModal([&](QWidget* dialog) { PrintToFile(dialog, target, &asked); });
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        if (full) {
+            WhenModal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                title = box->windowTitle();
+                text = box->text();
+                icon = box->icon();
+                box->accept();
+            });
+        }
+        // No file of this process may grow past 4 KiB meanwhile: the page's
+        // PDF is larger, and its write fails as on a full disk (EFBIG, with
+        // the signal that would end the process ignored).
+        rlimit was {};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &was) == 0);
+        struct sigaction ignore {}, kept {};
+        ignore.sa_handler = SIG_IGN;
+        if (full) {
+            const rlimit small{4096, was.rlim_max};
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+            sigaction(SIGXFSZ, &ignore, &kept);
+        }
+        Key(Qt::Key_P, Qt::ControlModifier);
+        if (full) {
+            setrlimit(RLIMIT_FSIZE, &was);
+            sigaction(SIGXFSZ, &kept, nullptr);
+        }
+        QCOMPARE(asked, existing);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray after = written.readAll();
+        if (full) {
+            QCOMPARE(title, QStringLiteral("印刷エラー"));
+            QCOMPARE(icon, QMessageBox::Critical);
+            QVERIFY2(text.contains(QStringLiteral("old.pdf")) && text.contains(QStringLiteral("ディスクがいっぱいです")) &&
+                         text.contains(QStringLiteral("元のファイルはそのままです")),
+                     qPrintable(text));
+            QCOMPARE(QCryptographicHash::hash(after, QCryptographicHash::Md5),
+                     QCryptographicHash::hash(before, QCryptographicHash::Md5));
+            return;
+        }
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {target});
+        QVERIFY(info.waitForFinished(30000));
+        const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+        QCOMPARE(info.exitCode(), 0);
+        QVERIFY2(QRegularExpression(QStringLiteral("\\nPages: +1\\n")).match(facts).hasMatch(), qPrintable(facts));
+        const auto size = QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts")).match(facts);
+        QVERIFY2(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(facts));
+        const std::string wrong = legend_oracle::LegendMismatch(target, dir.path());
+        QVERIFY2(wrong.empty(), wrong.c_str());
+    }
+
+    // A page printed to a file is the page Qt's own printer writes in place:
+    // the same pixels for pdftoppm and the same title, creator, page size
+    // and PDF version for pdfinfo, whatever the paper, orientation, margins
+    // and resolution.
+    void printedFileIsThePageQtWouldWrite_data() {
+        QTest::addColumn<int>("resolution");
+        QTest::addColumn<QPageLayout>("layout");
+        QTest::newRow("A4 landscape, 1200 dpi")
+            << 1200 << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10));
+        QTest::newRow("Letter portrait, 300 dpi, wide margins")
+            << 300 << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(40, 25, 15, 60));
+    }
+    void printedFileIsThePageQtWouldWrite() {
+        QFETCH(int, resolution);
+        QFETCH(QPageLayout, layout);
+        EnterBirth();
+        QTemporaryDir dir;
+        const auto printerTo = [&](const QString& name) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(dir.filePath(name));
+            printer->setResolution(resolution);
+            printer->setPageLayout(layout);
+            printer->setDocName(QStringLiteral("バイオリズム"));
+            printer->setCreator(QStringLiteral("試験"));
+            return printer;
+        };
+        const auto ours = printerTo(QStringLiteral("ours.pdf"));
+        QVERIFY(w->findChild<ChartActions*>()->printOn(*ours));
+        // Qt's printer writing the file itself, the page filling its
+        // printable area less a pixel all round.
+        const auto qts = printerTo(QStringLiteral("qts.pdf"));
+        {
+            QPainter painter(qts.get());
+            const QRectF area(QPointF(0, 0), qts->pageLayout().paintRectPixels(qts->resolution()).size());
+            ChartPicture(*m, Child<PictureBox>(w.get(), "pictavo")->size()).paint(painter, area.adjusted(1, 1, -1, -1));
+        }
+        const auto run = [&](const QString& tool, const QStringList& args) {
+            QProcess p;
+            p.start(tool, args);
+            p.waitForFinished(30000);
+            return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray("failed");
+        };
+        const auto facts = [&](const QString& pdf) {
+            QStringList kept;
+            for (const QString& line : QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf})).split(u'\n'))
+                if (!line.startsWith(QLatin1String("CreationDate")) && !line.startsWith(QLatin1String("ModDate")) &&
+                    !line.startsWith(QLatin1String("File size")))
+                    kept << line;
+            return kept;
+        };
+        QCOMPARE(facts(ours->outputFileName()), facts(qts->outputFileName()));
+        QVERIFY(facts(ours->outputFileName()).contains(QStringLiteral("Title:           バイオリズム")));
+        for (const char* name : {"ours", "qts"})
+            run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), dir.filePath(QLatin1String(name) + ".pdf"),
+                                             dir.filePath(QLatin1String(name))});
+        const QImage ourPage(dir.filePath(QStringLiteral("ours.png"))), qtPage(dir.filePath(QStringLiteral("qts.png")));
+        QVERIFY(!ourPage.isNull());
+        QCOMPARE(ourPage, qtPage);
+    }
+
+    // A printer that refuses the job, fails to end it or is left in its
+    // error state: a 印刷エラー box naming the printer and why.
+    void failedPrintShowsABox_data() {
+        QTest::addColumn<PrinterFault>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refuses to start") << PrinterFault::Refuses << "（印刷を始められませんでした）";
+        QTest::newRow("end fails") << PrinterFault::EndFails << "（印刷を最後まで送れませんでした）";
+        QTest::newRow("error state") << PrinterFault::Errs << "（印刷を最後まで送れませんでした）";
+    }
+    void failedPrintShowsABox() {
+        QFETCH(PrinterFault, fault);
+        QFETCH(QString, reason);
+        EnterBirth();
+        FailingPrinter printer(fault);
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->accept();
+        });
+        QVERIFY(!w->findChild<ChartActions*>()->printOn(printer));
+        QCOMPARE(title, QStringLiteral("印刷エラー"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY2(text.contains(QStringLiteral("プリンター「テスト」")) && text.endsWith(reason + QChar(0x3002)),
+                 qPrintable(text));
     }
 
     // The printed page's legend: beside each rhythm's name, the line in that

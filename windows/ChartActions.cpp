@@ -100,12 +100,15 @@ bool ChartActions::saveTo(const QString& fileName) {
     return !failure;
 }
 
-void ChartActions::printOn(QPrinter& printer) { printWith(&printer); }
+bool ChartActions::printOn(QPrinter& printer) { return printWith(&printer); }
 
 void ChartActions::print() { printWith(nullptr); }
 
-void ChartActions::printWith(QPrinter* printer) {
-    PrintPage(window_, printer, [this](QPainter& painter, const QRectF& area) { picture().paint(painter, area); });
+bool ChartActions::printWith(QPrinter* printer) {
+    const auto failure =
+        PrintPage(window_, printer, [this](QPainter& painter, const QRectF& area) { picture().paint(painter, area); });
+    if (failure) showErrorBox(window_, *failure, QStringLiteral("印刷エラー"));
+    return !failure;
 }
 
 void ChartActions::copy() {

@@ -39,8 +39,9 @@ public:
     // Writes the chart to a file, a Japanese error box where that fails;
     // true when written.
     bool saveTo(const QString& fileName);
-    // Prints the page on `printer`, scaled to its printable area.
-    void printOn(QPrinter& printer);
+    // Prints the page on `printer`, scaled to its printable area, a Japanese
+    // error box where that fails; true when printed.
+    bool printOn(QPrinter& printer);
 
     QAction* saveAction() const { return save_; }
     QAction* printAction() const { return print_; }
@@ -49,8 +50,9 @@ public:
 private:
     ChartPicture picture() const;
     // The page printed on `printer`, or through the print dialog when there
-    // is none.
-    void printWith(QPrinter* printer);
+    // is none; a Japanese error box (印刷エラー) where printing fails. False
+    // only for a failure.
+    bool printWith(QPrinter* printer);
 
     QWidget* window_;
     Module1& m_;

@@ -1,7 +1,11 @@
-// Printing the chart's page: the dialog, its preview tab, the page on the paper.
+// Printing the chart's page: the dialog, its preview tab, the page on the
+// paper or in a PDF file, and the reason a print failed.
 #include "windows/Printing.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QtPrintSupport/qtprintsupportglobal.h>
 #if QT_CONFIG(printdialog)
@@ -13,15 +17,65 @@
 #include <QVBoxLayout>
 #endif
 
+#include "chart/surface/WholeFile.h"
+
 namespace {
 
-void printOn(QPrinter& printer, const PaintPage& paint) {
+// How far a page got on its device.
+enum class Painted { Refused, Unfinished, Done };
+
+// Paints the page on a device laid out as `printer`'s page: the printer
+// itself, or a PDF of its page. Unfinished where the device fails to end the
+// page or the printer is left in its error state.
+Painted paintAsOn(QPagedPaintDevice& device, const QPrinter& printer, const PaintPage& paint) {
     QPainter painter;
-    if (!painter.begin(&printer)) return;
+    if (!painter.begin(&device)) return Painted::Refused;
     // The printable area less a pixel all round, so that the box's border
     // is not cut at the edges.
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
     paint(painter, page.adjusted(1, 1, -1, -1));
+    const bool erred = printer.printerState() == QPrinter::Error;
+    const bool ended = painter.end();
+    return ended && !erred && printer.printerState() != QPrinter::Error ? Painted::Done : Painted::Unfinished;
+}
+
+// Printed to a file, Qt would write the PDF in place and report no failed
+// write: the same page is made in memory, as the printer would make it (its
+// paper, orientation, margins, resolution, PDF version and title; in colour
+// even where grey was chosen, which QPdfWriter cannot make), and written
+// whole.
+std::optional<QString> printToFile(const QPrinter& printer, const PaintPage& paint) {
+    const QByteArray name = QFile::encodeName(printer.outputFileName());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setPdfVersion(printer.pdfVersion());
+    pdf.setResolution(printer.resolution());
+    pdf.setPageLayout(printer.pageLayout());
+    pdf.setTitle(printer.docName());
+    pdf.setCreator(printer.creator());
+    if (paintAsOn(pdf, printer, paint) != Painted::Done)
+        return QStringLiteral("「%1」に印刷するページを作れませんでした。").arg(ShownFileName(name));
+    return WriteWholeFile(name, bytes);
+}
+
+// A printer's failure: the printer named and why, as a write's failure names the file.
+QString printerFailed(const QPrinter& printer, const QString& why) {
+    const QString name = printer.printerName();
+    const QString which = name.isEmpty() ? QStringLiteral("プリンター") : QStringLiteral("プリンター「%1」").arg(name);
+    return QStringLiteral("%1で印刷できませんでした（%2）。").arg(which, why);
+}
+
+std::optional<QString> printOn(QPrinter& printer, const PaintPage& paint) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return printToFile(printer, paint);
+    switch (paintAsOn(printer, printer, paint)) {
+        case Painted::Refused: return printerFailed(printer, QStringLiteral("印刷を始められませんでした"));
+        case Painted::Unfinished: return printerFailed(printer, QStringLiteral("印刷を最後まで送れませんでした"));
+        case Painted::Done: break;
+    }
+    return std::nullopt;
 }
 
 #if QT_CONFIG(printdialog)
@@ -36,7 +90,7 @@ public:
         preview_->setObjectName(QStringLiteral("printPreviewWidget"));
         preview_->setMinimumSize(320, 240);
         QObject::connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-                         [paint](QPrinter* p) { printOn(*p, paint); });
+                         [paint](QPrinter* p) { paintAsOn(*p, *p, paint); });
         layout->addWidget(preview_);
     }
 
@@ -55,11 +109,8 @@ private:
 
 }  // namespace
 
-void PrintPage(QWidget* parent, QPrinter* printer, const PaintPage& paint) {
-    if (printer) {
-        printOn(*printer, paint);
-        return;
-    }
+std::optional<QString> PrintPage(QWidget* parent, QPrinter* printer, const PaintPage& paint) {
+    if (printer) return printOn(*printer, paint);
 #if QT_CONFIG(printdialog)
     // At the printer's own resolution: the page is laid out in logical
     // pixels and scaled to the paper, lines and text.
@@ -77,9 +128,10 @@ void PrintPage(QWidget* parent, QPrinter* printer, const PaintPage& paint) {
         const QString folder = proposed.endsWith(u'/') ? proposed : QFileInfo(proposed).path();
         file->setText(QDir::cleanPath(folder + QStringLiteral("/バイオリズム.pdf")));
     }
-    if (dialog.exec() != QDialog::Accepted) return;
-    printOn(chosen, paint);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return printOn(chosen, paint);
 #else
     Q_UNUSED(parent);  // a Qt built without printing: no printer to choose
+    return std::nullopt;
 #endif
 }

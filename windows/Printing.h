@@ -1,9 +1,11 @@
 // Printing the chart's page: Qt's print dialog with a tab that previews the
-// page, or a printer given.
+// page, or a printer given; a page printed to a PDF file written whole.
 #pragma once
 
 #include <QRectF>
+#include <QString>
 #include <functional>
+#include <optional>
 
 class QPainter;
 class QPrinter;
@@ -16,4 +18,9 @@ using PaintPage = std::function<void(QPainter& painter, const QRectF& area)>;
 // previews the page) for a printer at its own resolution, landscape, and the
 // page printed when the dialog is accepted. With a printer: the page printed
 // on it. Either way the page fills the printable area less a pixel all round.
-void PrintPage(QWidget* parent, QPrinter* printer, const PaintPage& paint);
+// Printed to a PDF file, the page is made whole in memory and written as
+// WriteWholeFile writes a file (a new file renamed over the old one, which
+// is kept on any failure). When the printing fails (the printer refuses to
+// start or to finish, or the file cannot be written) the result is one
+// Japanese sentence saying why; a dialog cancelled is no failure.
+std::optional<QString> PrintPage(QWidget* parent, QPrinter* printer, const PaintPage& paint);

@@ -6,16 +6,31 @@
 # into the dialog, then F1 (the help comes up), Ctrl+S (a file name typed
 # into the file dialog, Enter: a PNG with the three curves; again, an SVG
 # picture with lines in their colours and the sentence), Ctrl+P (the print
-# dialog comes up; Enter prints to a PDF file, whose page has the curves),
-# Ctrl+C (the clipboard offers the chart as an image, read back with xclip,
-# and the sentence as text), and
+# dialog comes up; Enter prints to a PDF file, whose page has the curves;
+# again over that file on a full disk: はい to Qt's question, a 印刷エラー box,
+# the file unchanged), Ctrl+C (the clipboard offers the chart as an image,
+# read back with xclip, and the sentence as text), and
 # Ctrl+X (exit code 0). Screenshots of each step go to ARTEFACT_DIR.
+#
+# The program runs in a home folder of its own, where the print dialog puts
+# the PDF file. As root the script runs in a mount namespace of its own and
+# that folder is a small tmpfs, filled up for the full disk; elsewhere the
+# disk is made full for the program alone by a file-size limit set on it
+# (prlimit), its writes then failing as on a full disk, SIGXFSZ ignored.
 set -euo pipefail
+if [ "$(id -u)" = 0 ] && [ -z "${CHART_ACTIONS_NAMESPACE:-}" ] &&
+    unshare -m --propagation private true 2>/dev/null; then
+    CHART_ACTIONS_NAMESPACE=1 exec unshare -m --propagation private bash "$0" "$@"
+fi
 program=$(realpath "$1")
 artefacts=$(realpath -m "$2")
 mkdir -p "$artefacts"
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+disk=$work/disk
+mkdir "$disk"
+tmpfs=
+if [ -n "${CHART_ACTIONS_NAMESPACE:-}" ] && mount -t tmpfs -o size=16m tmpfs "$disk"; then tmpfs=1; fi
+trap 'kill "$pid" 2>/dev/null || true; [ -z "$tmpfs" ] || umount -l "$disk"; rm -rf "$work"' EXIT
 pid=
 fail() { printf 'chart_actions: FAILED: %s\n' "$*" >&2; shot failed; exit 1; }
 step() { printf 'chart_actions: %s\n' "$*"; }
@@ -81,9 +96,13 @@ settled() { until_true "no whole file $1" complete "$1"; }
 
 # No print server (a machine's real printers stay out of it): the print
 # dialog then prints to a PDF file.
-export HOME=$work QT_QPA_PLATFORM=xcb CUPS_SERVER=$work/no-cups.sock
-cd "$work"
-"$program" 2>"$work/stderr" &
+export HOME=$disk QT_QPA_PLATFORM=xcb CUPS_SERVER=$work/no-cups.sock
+cd "$disk"
+if [ -n "$tmpfs" ]; then
+    "$program" 2>"$work/stderr" &
+else
+    (trap '' XFSZ && exec "$program") 2>"$work/stderr" &
+fi
 pid=$!
 main=$(window pemuのバイオリズム)
 focus "$main"
@@ -147,9 +166,41 @@ keys Return
 pdf_found() { pdf=$(find "$work" -maxdepth 2 -name '*.pdf' | head -1); [ -n "$pdf" ]; }
 until_true "printing made no PDF file" pdf_found
 settled "$pdf"
+[ "$(dirname "$pdf")" = "$disk" ] || fail "printed to $pdf, not in the program's folder"
+pdfinfo "$pdf" >"$work/pdfinfo" || fail "pdfinfo does not read $pdf"
+grep -Eq '^Pages: +1$' "$work/pdfinfo" || fail "$pdf: not one page: $(cat "$work/pdfinfo")"
 pdftoppm -r 100 -aa no -aaVector no -png -singlefile "$pdf" "$work/printed"
 cp "$work/printed.png" "$artefacts/chart_actions_printed.png"
 curves "$work/printed.png" 400
+focus "$main"
+
+step "Ctrl+P again, over that file, on a full disk: a box says so, the file kept"
+if [ -n "$tmpfs" ]; then
+    dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true
+    df -k "$disk" | awk 'NR == 2 && $4 > 0 { exit 1 }' || fail "the tmpfs is not full: $(df -k "$disk")"
+else
+    limit=$(prlimit --pid "$pid" --fsize --output SOFT --noheadings | tr -d ' ')
+    prlimit --pid "$pid" --fsize=4096: || fail "no file-size limit could be set on the program"
+fi
+kept=$(md5sum <"$pdf")
+keys ctrl+p
+print=$(window '印刷')
+focus "$print"
+keys Return
+# Qt asks whether to replace the file, in a box of the dialog's title.
+asked() { question=$(xdotool search --onlyvisible --name '^印刷$' | grep -vx "$print" | head -1); [ -n "$question" ]; }
+until_true "no question whether to replace $pdf" asked
+focus "$question"
+keys y
+box=$(window '印刷エラー')
+shot print_failed
+[ "$(md5sum <"$pdf")" = "$kept" ] || fail "the file printed over on a full disk changed"
+pdfinfo "$pdf" >/dev/null || fail "pdfinfo does not read $pdf after the failed print"
+[ "$(find "$disk" -name '.pemu-biorhythm-*' | wc -l)" = 0 ] || fail "a temporary file was left beside $pdf"
+focus "$box"
+keys Return
+gone '印刷エラー'
+if [ -n "$tmpfs" ]; then rm "$disk/filler"; else prlimit --pid "$pid" --fsize="$limit":; fi
 focus "$main"
 
 step "Ctrl+C: the chart on the clipboard"
