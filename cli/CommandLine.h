@@ -1,6 +1,6 @@
 // The program's command line: its own options (GNU style, Japanese texts)
-// and the few toolkit options it still accepts, read in three steps: the
-// toolkit's options taken out, the rest parsed, the values checked.
+// and the few toolkit options it still accepts, read in one pass, then the
+// values checked.
 #pragma once
 
 #include <QByteArray>

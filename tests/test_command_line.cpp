@@ -622,6 +622,63 @@ TEST(CommandLine, AbbreviationsAndWidthsAskForTheSame) {
     }
 }
 
+// What GNU getopt_long does with an option that requires a value: it takes
+// the rest of its word, or else the next argument, whatever that begins
+// with (a dash, two dashes, a toolkit option's name, "--" itself). The
+// toolkit's options, which take their values the same way, change nothing
+// of that, neither as a value nor as the option. Each in a folder of its
+// own, where the file it writes, and nothing else, is found.
+TEST(CommandLine, AnOptionsValueIsTheNextArgumentWhateverItBeginsWith) {
+    const struct {
+        std::vector<QByteArray> args;
+        int code;
+        const char* says;  // in the first line
+        const char* made;  // the one file written
+    } cases[] = {
+        // A toolkit option's name as a value of ours.
+        {{"-b", "1990-05-12", "-o", "-style.csv"}, 0, nullptr, "-style.csv"},
+        {{"-b", "1990-05-12", "--output", "--reverse.csv"}, 0, nullptr, "--reverse.csv"},
+        {{"-b", "1990-05-12", "-w", "200", "-o", "-platform.png"}, 0, nullptr, "-platform.png"},
+        {{"-b", "1990-05-12", "-o", "-style", "x.csv"}, 64, "余分な引数「x.csv」があります。", nullptr},
+        {{"-b", "1990-05-12", "-o", "--reverse"}, 64, "「--reverse」には書き出せません。", nullptr},
+        {{"-b", "-platform", "x"}, 64, "余分な引数「x」があります。", nullptr},
+        {{"--birth", "-display"}, 64, "「--birth」の日付「-display」が読めません", nullptr},
+        {{"-b", "1990-05-12", "-d", "-reverse"}, 64, "「--date」の日付「-reverse」が読めません", nullptr},
+        {{"-b", "1990-05-12", "-o", "x.png", "-w", "-style"}, 64, "「--width」の値「-style」が正しくありません", nullptr},
+        {{"-b", "1990-05-12", "-o", "x.png", "--scale", "--platform=x"}, 64, "「--scale」の値「--platform=x」が正しくありません", nullptr},
+        // Any option's name, and the end of the options.
+        {{"-b", "1990-05-12", "-o", "-b"}, 64, "「-b」には書き出せません。", nullptr},
+        {{"-b", "1990-05-12", "-o", "--help"}, 64, "「--help」には書き出せません。", nullptr},
+        {{"-b", "1990-05-12", "-o", "--"}, 64, "「--」には書き出せません。", nullptr},
+        {{"-b1990-05-12", "-o", "--", "x.csv"}, 64, "余分な引数「x.csv」があります。", nullptr},
+        // A toolkit option takes the next argument likewise, whatever it is.
+        {{"-b", "1990-05-12", "-o", "x.csv", "-style", "-o"}, 0, nullptr, "x.csv"},
+        {{"-b", "1990-05-12", "-o", "x.csv", "-display", "--date=1990-01-01"}, 0, nullptr, "x.csv"},
+        {{"-platform", "-b", "1990-05-12"}, 64, "余分な引数「1990-05-12」があります。", nullptr},
+        // A toolkit option's word takes no letters of ours, nor a value it has none for.
+        {{"-reverse=1"}, 64, "「-reverse」は値をとりません。", nullptr},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const Result r = RunWithBytes(c.args, dir.path());
+        QStringList args;
+        for (const QByteArray& a : c.args) args << QString::fromUtf8(a);
+        const std::string what = args.join(u' ').toStdString();
+        EXPECT_EQ(r.code, c.code) << what << ": " << r.err.toStdString();
+        const QStringList lines = OwnLines(r.err);
+        if (c.says) {
+            ASSERT_EQ(lines.size(), 2) << what << ": " << r.err.toStdString();
+            EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.says))) << what << ": " << lines[0].toStdString();
+        } else {
+            EXPECT_EQ(lines, QStringList()) << what;
+        }
+        EXPECT_EQ(Entries(dir.path()), c.made ? QStringList{QString::fromUtf8(c.made)} : QStringList()) << what;
+        if (c.made) {
+            EXPECT_GT(QFileInfo(dir.filePath(QString::fromUtf8(c.made))).size(), 100) << what;
+        }
+    }
+}
+
 // The help and the version lost on their way out (a full disk, a closed
 // output) are said in one line, with exit code 1, as GNU programs do.
 TEST(CommandLine, HelpAndVersionThatCannotBeWrittenAreSaid) {
