@@ -1,7 +1,6 @@
 // Reading the command line: the options, the dates, the help and the usage errors (CommandLine.h).
 #include "cli/CommandLine.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -310,7 +309,7 @@ Reading Checked(const Parsed& parsed, Reading r) {
         if (!r.options.birth) return UsageError(QStringLiteral("「--output」は「--birth」と一緒に使って下さい。"));
         const QString decoded = QString::fromStdString(name);
         r.options.picture = PictureFormatOf(decoded);
-        const bool table = QFileInfo(decoded).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+        const bool table = ExtensionOf(decoded) == QLatin1String("csv");
         if (!table && !r.options.picture)
             return UsageError(QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf、.csv のどれかにして下さい。")
                                   .arg(Shown(name)));

@@ -348,6 +348,10 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
         return lstat(path.constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
     };
 
+    // A name in the folder of `length` characters, ending in `extension`.
+    const auto longName = [&](int length, const QString& extension) {
+        return dir.filePath(QString(length - extension.size(), u'x') + extension);
+    };
     const struct {
         QString target;
         const char* says;
@@ -357,6 +361,11 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
         {kept + QStringLiteral("/chart.png"), "（そのフォルダがありません）", false},  // a file for its folder
         {dir.filePath(QString(300, u'x') + QStringLiteral(".png")), "（ファイル名が長すぎます）", false},
         {dir.filePath(QString(300, u'x') + QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        // Names whose extension lies beyond the 32 768th character.
+        {longName(32772, QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        {longName(32772, QStringLiteral(".png")), "（ファイル名が長すぎます）", false},
+        {longName(40000, QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        {longName(70000, QStringLiteral(".Svg")), "（ファイル名が長すぎます）", false},
         {folder, "はフォルダなので、書き込みません。", false},
         {QFile::decodeName(fifo), "は普通のファイルではない", false},
         {toFifo, "は普通のファイルではない", false},
