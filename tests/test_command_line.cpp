@@ -728,6 +728,10 @@ TEST(CommandLine, ArgumentsAreEchoedEscapedAndNamesWrittenAsTheirBytes) {
         {{"-b", "1990-05-12", "-d", "\r1989-12-31"}, 1, "表示する日「\\x0D1989-12-31」: "},
         {{"-b", "1990-05-12", "-o", "no\x1b\xff/x.png"}, 3, "「no\\x1B\\xFF/x.png」を書き込めませんでした"},
         {{"-b", "1990-05-12", "-o", "no\x1b/x.csv"}, 3, "「no\\x1B/x.csv」を書き込めませんでした"},
+        // The names of a platform and a display, in the line that they cannot be opened.
+        {{"-platform", "no\xff" "such"}, 2, "QT_QPA_PLATFORM=no\\xFFsuch の画面を開けませんでした。"},
+        {{"--platform=\xfe\x1b" "x"}, 2, "QT_QPA_PLATFORM=\\xFE\\x1Bx の画面を開けませんでした。"},
+        {{"-display", ":47\xff"}, 2, "DISPLAY=:47\\xFF"},
     };
     for (const auto& c : cases) {
         const Result r = RunWithBytes(c.args, dir.path());
