@@ -39,7 +39,7 @@ QString HelpText() {
                "                         .csv はグラフの一日ごとの値の表）\n"
                "  -w, --width=ピクセル   書き出すグラフの枠を含めた幅（%1〜%2、既定は %3。\n"
                "                         .csv ではその幅のグラフの日数の行）\n"
-               "      --scale=倍率       書き出す PNG の画素の密度（1〜4、既定は 1。画面の拡大率と同じ）\n"
+               "      --scale=倍率       書き出す PNG の画素の密度（.png だけ。1〜4、既定は 1。画面の拡大率と同じ）\n"
                "  -h, --help             この説明を表示して終わります\n"
                "  -v, --version          版を表示して終わります\n"
                "\n"
@@ -327,6 +327,9 @@ Reading Checked(const Parsed& parsed, Reading r) {
     }
     if (parsed.has("scale")) {
         if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--scale」は「--output」と一緒に使って下さい。"));
+        // Only a PNG has pixels; the vector pages and the table have none to scale.
+        if (r.options.picture != PictureFormat::Png)
+            return UsageError(QStringLiteral("「--scale」は PNG（.png）に書き出すときだけ使えます。"));
         const auto factor = ReadScale(parsed.value("scale"));
         if (!factor)
             return UsageError(QStringLiteral("「--scale」の値「%1」が正しくありません（1 から 4 までの倍率で指定して下さい）。")

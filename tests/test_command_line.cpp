@@ -223,6 +223,11 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
         {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "0.5"}, 64, "倍率で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "4.01"}, 64, "倍率で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "2x"}, 64, "倍率で指定して下さい）。"},
+        // A scale means something only for a PNG's pixels, the default one too
+        // (and nothing is written: the folder is seen below).
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.svg"), "--scale", "2"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.pdf"), "--scale", "1"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "--scale=2", "-o", dir.filePath("x.CSV")}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
         {{"--s", "x"}, 64, "だけではどのオプションか決まりません（--scale、--style）。"},
         {{"--birth", "1990-05-12", "-platform"}, 64, "「-platform」の後に値がありません。"},
         {{"stray"}, 64, "余分な引数「stray」があります。"},
