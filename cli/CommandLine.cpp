@@ -36,7 +36,8 @@ QString HelpText() {
                "  -d, --date=日付        グラフをこの日から表示します（--birth と一緒に）\n"
                "  -o, --output=ファイル  ウィンドウを開かずに、グラフをファイルに書き出して終わります\n"
                "                         （--birth と一緒に。形式は拡張子で決まります: .png .svg .pdf、\n"
-               "                         .csv はグラフの一日ごとの値の表）\n"
+               "                         .csv はグラフの一日ごとの値の表。「-」ならその表を標準出力へ、\n"
+               "                         改行は LF で BOM なし）\n"
                "  -w, --width=ピクセル   書き出すグラフの枠を含めた幅（%1〜%2、既定は %3。\n"
                "                         .csv ではその幅のグラフの日数の行）\n"
                "      --scale=倍率       書き出す PNG の画素の密度（.png だけ。1〜4、既定は 1。画面の拡大率と同じ）\n"
@@ -307,10 +308,11 @@ Reading Checked(const Parsed& parsed, Reading r) {
         const std::string& name = parsed.value("output");
         r.options.output = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
         if (!r.options.birth) return UsageError(QStringLiteral("「--output」は「--birth」と一緒に使って下さい。"));
+        r.options.standardOutput = name == kStandardOutput;
         const QString decoded = QString::fromStdString(name);
         r.options.picture = PictureFormatOf(decoded);
         const bool table = ExtensionOf(decoded) == QLatin1String("csv");
-        if (!table && !r.options.picture)
+        if (!r.options.standardOutput && !table && !r.options.picture)
             return UsageError(QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf、.csv のどれかにして下さい。")
                                   .arg(Shown(name)));
     }

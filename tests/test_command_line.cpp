@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -228,6 +230,7 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
         {{"--birth", "1990-05-12", "-o", dir.filePath("x.svg"), "--scale", "2"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
         {{"--birth", "1990-05-12", "-o", dir.filePath("x.pdf"), "--scale", "1"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
         {{"--birth", "1990-05-12", "--scale=2", "-o", dir.filePath("x.CSV")}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", "-", "--sc", "3"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
         {{"--s", "x"}, 64, "だけではどのオプションか決まりません（--scale、--style）。"},
         {{"--birth", "1990-05-12", "-platform"}, 64, "「-platform」の後に値がありません。"},
         {{"stray"}, 64, "余分な引数「stray」があります。"},
@@ -854,6 +857,164 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
             EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
         }
     }
+}
+
+// The built program's standard output through a real pipe into `reader`
+// with `readerArgs`, no display: what the reader printed, and how each ended.
+struct Piped {
+    int program = -1, reader = -1;
+    QByteArray out;
+    QString err;  // the program's
+};
+Piped PipedInto(const QStringList& args, const QString& reader, const QStringList& readerArgs) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess program, client;
+    program.setProcessEnvironment(env);
+    program.setStandardOutputProcess(&client);
+    program.start(QStringLiteral(PROGRAM_PATH), args);
+    client.start(reader, readerArgs);
+    Piped p;
+    if (!program.waitForFinished(30000) || !client.waitForFinished(30000)) return p;
+    p.program = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    p.reader = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    p.out = client.readAllStandardOutput();
+    p.err = QString::fromUtf8(program.readAllStandardError());
+    return p;
+}
+
+// --output - writes the table to standard output for a pipeline: the file's
+// rows with LF line ends and no byte-order mark, which Python's csv module
+// reads on a plain pipe (the first header cell 日付 itself) and awk compares
+// as numbers (the last column too), each against values worked out from
+// the dates alone. A write that fails there is said, exit code 3; "-.csv"
+// is a file, "./-" a name with no extension.
+TEST(CommandLine, TableOnStandardOutputIsForScripts) {
+    const struct {
+        const char* birth;
+        const char* date;
+        year_month_day born, first;
+        const char* width;
+        int days;
+    } cases[] = {
+        {"1990-05-12", "2014-03-15", kBirth, kShown, "901", 49},
+        {"2000年2月29日", "2000/3/1", {year{2000}, month{2}, day{29}}, {year{2000}, month{3}, day{1}}, "100", 6},
+        {"1900-01-01", "1900-02-20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, "3840", 207},
+    };
+    const QString dictReader = QStringLiteral(
+        "import csv, io, json, sys\n"
+        "rows = csv.DictReader(io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline=''), strict=True)\n"
+        "print(json.dumps(list(rows)))\n");
+    // Each rhythm's column: its largest and smallest value, and how many above 50.
+    const QString columns = QStringLiteral(
+        "NR == 1 { next }\n"
+        "{ for (c = 3; c <= 5; c++) { if (NR == 2 || $c > max[c]) max[c] = $c; if (NR == 2 || $c < min[c]) min[c] = $c;"
+        " if ($c > 50) n[c]++ } }\n"
+        "END { for (c = 3; c <= 5; c++) print max[c], min[c], n[c] + 0 }\n");
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QStringList args{"--birth", c.birth, "--date", c.date, "--width", c.width, "--output", "-"};
+        const std::string what = args.join(u' ').toStdString();
+
+        // The worked-out rows, and what awk should find in them.
+        const int lived = DaysBetween(c.born, c.first);
+        std::vector<QStringList> expected;
+        QByteArray expectedColumns;
+        for (int k = 0; k < c.days; ++k) {
+            const year_month_day d{sys_days(c.first) + days{k}};
+            QStringList row{QString::asprintf("%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                                              static_cast<unsigned>(d.day())),
+                            QString::number(lived + k)};
+            for (const int period : {23, 28, 33})
+                row << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
+            expected.push_back(row);
+        }
+        for (int column = 2; column <= 4; ++column) {
+            long most = -1000, least = 1000, above = 0;
+            for (const QStringList& row : expected) {
+                const long v = row[column].toLong();
+                most = std::max(most, v);
+                least = std::min(least, v);
+                above += v > 50;
+            }
+            expectedColumns += QByteArray::number(most) + ' ' + QByteArray::number(least) + ' ' + QByteArray::number(above) + '\n';
+        }
+
+        const Result r = RunProgram(args);
+        ASSERT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err, QString()) << what;
+        const QByteArray bytes = r.out.toUtf8();
+        EXPECT_TRUE(bytes.startsWith("日付,")) << what << ": no byte-order mark first";
+        EXPECT_FALSE(bytes.contains('\r')) << what;
+        EXPECT_TRUE(bytes.endsWith('\n')) << what;
+        EXPECT_EQ(bytes.count('\n'), c.days + 1) << what;
+        // The same rows as the file for spreadsheets.
+        const QString file = dir.filePath(QStringLiteral("values.csv"));
+        ASSERT_EQ(RunProgram(QStringList(args.mid(0, args.size() - 1)) << file).code, 0) << what;
+        QByteArray spreadsheet = Contents(file);
+        ASSERT_TRUE(spreadsheet.startsWith("\xEF\xBB\xBF")) << what;
+        EXPECT_EQ(spreadsheet.mid(3).replace("\r\n", "\n").toStdString(), bytes.toStdString()) << what;
+
+        const Piped python = PipedInto(args, QStringLiteral("python3"), {QStringLiteral("-c"), dictReader});
+        ASSERT_EQ(python.program, 0) << what << ": " << python.err.toStdString();
+        ASSERT_EQ(python.reader, 0) << what;
+        const QJsonArray rows = QJsonDocument::fromJson(python.out).array();
+        ASSERT_EQ(rows.size(), c.days) << what;
+        const QStringList header{"日付", "生まれてからの日数", "身体(%)", "感情(%)", "知性(%)"};
+        for (int k = 0; k < c.days; ++k) {
+            const QJsonObject row = rows[k].toObject();
+            EXPECT_EQ(row.keys().size(), header.size()) << what << ", day " << k;
+            for (int f = 0; f < header.size(); ++f)
+                EXPECT_EQ(row[header[f]].toString(), expected[k][f]) << what << ", day " << k << ", " << header[f].toStdString();
+        }
+
+        const Piped awk = PipedInto(args, QStringLiteral("awk"), {QStringLiteral("-F,"), columns});
+        ASSERT_EQ(awk.program, 0) << what << ": " << awk.err.toStdString();
+        ASSERT_EQ(awk.reader, 0) << what;
+        EXPECT_EQ(awk.out.toStdString(), expectedColumns.toStdString()) << what;
+    }
+
+    // Standard output that takes nothing: full, over a size limit, closed, a
+    // pipe nobody reads (SIGPIPE ignored, as a caller may leave it).
+    QTemporaryDir dir;
+    const QString limited = dir.filePath(QStringLiteral("limited.csv"));
+    const QString closedPipe = QStringLiteral(
+        "import os, signal; r, w = os.pipe(); os.close(r); os.dup2(w, 1); signal.signal(signal.SIGPIPE, signal.SIG_IGN); "
+        "os.execv('%1', ['%1', '-b', '1990-05-12', '-o', '-'])").arg(QStringLiteral(PROGRAM_PATH));
+    const QStringList toStandardOutput{"-b", "1990-05-12", "-o", "-"};
+    const struct {
+        const char* what;
+        std::function<Result()> run;
+        const char* reason;
+    } outputs[] = {
+        {"full", [&] { return RunProgram(toStandardOutput, QStringLiteral("exec >/dev/full")); }, "（ディスクがいっぱいです）"},
+        {"limited", [&] { return RunProgram(toStandardOutput, QStringLiteral("ulimit -f 0; exec >'%1'").arg(limited)); },
+         "（ディスクがいっぱいです）"},
+        {"closed", [&] { return RunProgram(toStandardOutput, QStringLiteral("exec >&-")); }, "（"},
+        {"unread pipe", [&] { return RunProgram({QStringLiteral("-c"), closedPipe}, {}, false, QStringLiteral("python3")); }, "（"},
+    };
+    for (const auto& o : outputs) {
+        const Result r = o.run();
+        EXPECT_EQ(r.code, 3) << o.what << ": " << r.err.toStdString();
+        const QStringList lines = OwnLines(r.err);
+        ASSERT_EQ(lines.size(), 1) << o.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした")))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(o.reason))) << lines[0].toStdString();
+    }
+    EXPECT_EQ(Contents(limited), QByteArray());
+
+    // Only "-" itself is standard output: "-.csv" is a file for spreadsheets,
+    // "./-" a name with no extension; neither writes to standard output.
+    const Result dash = RunWithBytes({"-b", "1990-05-12", "-o", "-.csv"}, dir.path());
+    EXPECT_EQ(dash.code, 0) << dash.err.toStdString();
+    EXPECT_TRUE(Contents(dir.filePath(QStringLiteral("-.csv"))).startsWith("\xEF\xBB\xBF日付,"));
+    const Result named = RunWithBytes({"-b", "1990-05-12", "-o", "./-"}, dir.path());
+    EXPECT_EQ(named.code, 64);
+    EXPECT_TRUE(named.err.contains(QStringLiteral("「./-」には書き出せません。"))) << named.err.toStdString();
+    EXPECT_EQ(dash.out + named.out, QString());
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"-.csv", "limited.csv"}));
 }
 
 // Without a Japanese font a picture would hold boxes for its text: none is
