@@ -1,7 +1,8 @@
 // The command line of the built program, end to end: help and version with
 // no display, refusals in the program's words with nothing written, pictures
 // written without a display (PNG, SVG, PDF) whose curves stand where the
-// dates put them, and the PNG pixel for pixel the main window's chart.
+// dates put them, the PNG pixel for pixel the main window's chart, and the
+// table of values, for spreadsheets and on standard output for scripts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
