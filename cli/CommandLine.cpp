@@ -78,7 +78,7 @@ struct Option {
     char letter;              // the short form, or none
     const char* name;         // the long form; the toolkit's also with one dash
     bool takesValue;
-    bool toolkit;             // taken out before the program's own are read
+    bool toolkit;             // the toolkit's: passed on to it, or set in the environment
     const char* environment;  // a toolkit option set here rather than passed on
 };
 constexpr Option kOptions[] = {
