@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <poll.h>
+#include <unistd.h>
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
@@ -86,18 +89,26 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-// The chart's days as a table for spreadsheets: a header row, then each day
-// of the chart with its date (ISO 8601), the days lived and the three
-// rhythms in whole percent as the chart's description gives them; UTF-8
-// with a byte-order mark (so that spreadsheet programs read the header
-// right), fields and line ends as RFC 4180 has them.
-QByteArray ValuesTable(Module1& m) {
+// How a table begins and ends its lines. For spreadsheets a byte-order mark
+// (so that they read the Japanese header right) and CRLF, as RFC 4180 has
+// them; for a pipeline neither, as the shell's tools read lines.
+struct TableForm {
+    std::string_view start, lineEnd;
+};
+constexpr TableForm kForSpreadsheets{"\xEF\xBB\xBF", "\r\n"};
+constexpr TableForm kForPipelines{"", "\n"};
+
+// The chart's days as a table: a header row, then each day of the chart
+// with its date (ISO 8601), the days lived and the three rhythms in whole
+// percent as the chart's description gives them; UTF-8, fields as RFC 4180
+// has them.
+QByteArray ValuesTable(Module1& m, const TableForm& form) {
     NoDrawing none;
     clsTavo(m, none, {}).HYOJI();
-    std::string table = "\xEF\xBB\xBF";
+    std::string table(form.start);
     const auto row = [&](std::initializer_list<std::string> fields) {
         for (const std::string& f : fields) table += (&f == fields.begin() ? "" : ",") + CsvField(f);
-        table += "\r\n";
+        table += form.lineEnd;
     };
     const auto percent = [](const RhythmKind& r) { return std::string(r.name) + "(%)"; };
     row({"日付", "生まれてからの日数", percent(kRhythms[0]), percent(kRhythms[1]), percent(kRhythms[2])});
@@ -115,13 +126,39 @@ QByteArray ValuesTable(Module1& m) {
     return QByteArray::fromStdString(table);
 }
 
-// --output with a .csv: the values of the chart the width asks for, with no
-// toolkit at all (a table needs no font).
+// `bytes` on standard output, every one of them: a signal's interruption
+// and a non-blocking output's pauses waited out. The errno when they cannot
+// all be written, nor the output closed after them.
+std::optional<int> WriteStandardOutput(const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = write(STDOUT_FILENO, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            poll(&out, 1, -1);
+        } else if (n == 0 || errno != EINTR) {
+            return n == 0 ? EIO : errno;  // nothing taken, and no errno to tell why
+        }
+    }
+    // A file on a network's file system may report its failure only here.
+    if (close(STDOUT_FILENO) != 0 && errno != EINTR) return errno;
+    return std::nullopt;
+}
+
+// --output with a .csv, or - for standard output: the values of the chart
+// the width asks for, with no toolkit at all (a table needs no font).
 int WriteTable(const Options& options, std::chrono::year_month_day today) {
     Module1 m;
     if (const auto refused = LoadChart(m, options, today, QSize(options.width, BoxHeight())))
         return Said(*refused, kExitRefused);
-    if (const auto failed = WriteWholeFile(options.output, ValuesTable(m)))
+    if (options.standardOutput) {
+        if (const auto error = WriteStandardOutput(ValuesTable(m, kForPipelines)))
+            return Said(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした（%1）。").arg(WriteFailure(*error)),
+                        kExitNotWritten);
+        return 0;
+    }
+    if (const auto failed = WriteWholeFile(options.output, ValuesTable(m, kForSpreadsheets)))
         return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
     return 0;
 }

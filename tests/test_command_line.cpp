@@ -1,7 +1,8 @@
 // The command line of the built program, end to end: help and version with
 // no display, refusals in the program's words with nothing written, pictures
 // written without a display (PNG, SVG, PDF) whose curves stand where the
-// dates put them, and the PNG pixel for pixel the main window's chart.
+// dates put them, the PNG pixel for pixel the main window's chart, and the
+// table of values, for spreadsheets and on standard output for scripts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -231,6 +234,12 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
         {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "0.5"}, 64, "倍率で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "4.01"}, 64, "倍率で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "2x"}, 64, "倍率で指定して下さい）。"},
+        // A scale means something only for a PNG's pixels, the default one too
+        // (and nothing is written: the folder is seen below).
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.svg"), "--scale", "2"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.pdf"), "--scale", "1"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "--scale=2", "-o", dir.filePath("x.CSV")}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", "-", "--sc", "3"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
         {{"--s", "x"}, 64, "だけではどのオプションか決まりません（--scale、--style）。"},
         {{"--birth", "1990-05-12", "-platform"}, 64, "「-platform」の後に値がありません。"},
         {{"stray"}, 64, "余分な引数「stray」があります。"},
@@ -356,6 +365,10 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
         return lstat(path.constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
     };
 
+    // A name in the folder of `length` characters, ending in `extension`.
+    const auto longName = [&](int length, const QString& extension) {
+        return dir.filePath(QString(length - extension.size(), u'x') + extension);
+    };
     const struct {
         QString target;
         const char* says;
@@ -365,6 +378,11 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
         {kept + QStringLiteral("/chart.png"), "（そのフォルダがありません）", false},  // a file for its folder
         {dir.filePath(QString(300, u'x') + QStringLiteral(".png")), "（ファイル名が長すぎます）", false},
         {dir.filePath(QString(300, u'x') + QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        // Names whose extension lies beyond the 32 768th character.
+        {longName(32772, QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        {longName(32772, QStringLiteral(".png")), "（ファイル名が長すぎます）", false},
+        {longName(40000, QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        {longName(70000, QStringLiteral(".Svg")), "（ファイル名が長すぎます）", false},
         {folder, "はフォルダなので、書き込みません。", false},
         {QFile::decodeName(fifo), "は普通のファイルではない", false},
         {toFifo, "は普通のファイルではない", false},
@@ -630,6 +648,63 @@ TEST(CommandLine, AbbreviationsAndWidthsAskForTheSame) {
     }
 }
 
+// What GNU getopt_long does with an option that requires a value: it takes
+// the rest of its word, or else the next argument, whatever that begins
+// with (a dash, two dashes, a toolkit option's name, "--" itself). The
+// toolkit's options, which take their values the same way, change nothing
+// of that, neither as a value nor as the option. Each in a folder of its
+// own, where the file it writes, and nothing else, is found.
+TEST(CommandLine, AnOptionsValueIsTheNextArgumentWhateverItBeginsWith) {
+    const struct {
+        std::vector<QByteArray> args;
+        int code;
+        const char* says;  // in the first line
+        const char* made;  // the one file written
+    } cases[] = {
+        // A toolkit option's name as a value of ours.
+        {{"-b", "1990-05-12", "-o", "-style.csv"}, 0, nullptr, "-style.csv"},
+        {{"-b", "1990-05-12", "--output", "--reverse.csv"}, 0, nullptr, "--reverse.csv"},
+        {{"-b", "1990-05-12", "-w", "200", "-o", "-platform.png"}, 0, nullptr, "-platform.png"},
+        {{"-b", "1990-05-12", "-o", "-style", "x.csv"}, 64, "余分な引数「x.csv」があります。", nullptr},
+        {{"-b", "1990-05-12", "-o", "--reverse"}, 64, "「--reverse」には書き出せません。", nullptr},
+        {{"-b", "-platform", "x"}, 64, "余分な引数「x」があります。", nullptr},
+        {{"--birth", "-display"}, 64, "「--birth」の日付「-display」が読めません", nullptr},
+        {{"-b", "1990-05-12", "-d", "-reverse"}, 64, "「--date」の日付「-reverse」が読めません", nullptr},
+        {{"-b", "1990-05-12", "-o", "x.png", "-w", "-style"}, 64, "「--width」の値「-style」が正しくありません", nullptr},
+        {{"-b", "1990-05-12", "-o", "x.png", "--scale", "--platform=x"}, 64, "「--scale」の値「--platform=x」が正しくありません", nullptr},
+        // Any option's name, and the end of the options.
+        {{"-b", "1990-05-12", "-o", "-b"}, 64, "「-b」には書き出せません。", nullptr},
+        {{"-b", "1990-05-12", "-o", "--help"}, 64, "「--help」には書き出せません。", nullptr},
+        {{"-b", "1990-05-12", "-o", "--"}, 64, "「--」には書き出せません。", nullptr},
+        {{"-b1990-05-12", "-o", "--", "x.csv"}, 64, "余分な引数「x.csv」があります。", nullptr},
+        // A toolkit option takes the next argument likewise, whatever it is.
+        {{"-b", "1990-05-12", "-o", "x.csv", "-style", "-o"}, 0, nullptr, "x.csv"},
+        {{"-b", "1990-05-12", "-o", "x.csv", "-display", "--date=1990-01-01"}, 0, nullptr, "x.csv"},
+        {{"-platform", "-b", "1990-05-12"}, 64, "余分な引数「1990-05-12」があります。", nullptr},
+        // A toolkit option's word takes no letters of ours, nor a value it has none for.
+        {{"-reverse=1"}, 64, "「-reverse」は値をとりません。", nullptr},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const Result r = RunWithBytes(c.args, dir.path());
+        QStringList args;
+        for (const QByteArray& a : c.args) args << QString::fromUtf8(a);
+        const std::string what = args.join(u' ').toStdString();
+        EXPECT_EQ(r.code, c.code) << what << ": " << r.err.toStdString();
+        const QStringList lines = OwnLines(r.err);
+        if (c.says) {
+            ASSERT_EQ(lines.size(), 2) << what << ": " << r.err.toStdString();
+            EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.says))) << what << ": " << lines[0].toStdString();
+        } else {
+            EXPECT_EQ(lines, QStringList()) << what;
+        }
+        EXPECT_EQ(Entries(dir.path()), c.made ? QStringList{QString::fromUtf8(c.made)} : QStringList()) << what;
+        if (c.made) {
+            EXPECT_GT(QFileInfo(dir.filePath(QString::fromUtf8(c.made))).size(), 100) << what;
+        }
+    }
+}
+
 // The help and the version lost on their way out (a full disk, a closed
 // output) are said in one line, with exit code 1, as GNU programs do.
 TEST(CommandLine, HelpAndVersionThatCannotBeWrittenAreSaid) {
@@ -670,6 +745,10 @@ TEST(CommandLine, ArgumentsAreEchoedEscapedAndNamesWrittenAsTheirBytes) {
         {{"-b", "1990-05-12", "-d", "\r1989-12-31"}, 1, "表示する日「\\x0D1989-12-31」: "},
         {{"-b", "1990-05-12", "-o", "no\x1b\xff/x.png"}, 3, "「no\\x1B\\xFF/x.png」を書き込めませんでした"},
         {{"-b", "1990-05-12", "-o", "no\x1b/x.csv"}, 3, "「no\\x1B/x.csv」を書き込めませんでした"},
+        // The names of a platform and a display, in the line that they cannot be opened.
+        {{"-platform", "no\xff" "such"}, 2, "QT_QPA_PLATFORM=no\\xFFsuch の画面を開けませんでした。"},
+        {{"--platform=\xfe\x1b" "x"}, 2, "QT_QPA_PLATFORM=\\xFE\\x1Bx の画面を開けませんでした。"},
+        {{"-display", ":47\xff"}, 2, "DISPLAY=:47\\xFF"},
     };
     for (const auto& c : cases) {
         const Result r = RunWithBytes(c.args, dir.path());
@@ -787,6 +866,164 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
             EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
         }
     }
+}
+
+// The built program's standard output through a real pipe into `reader`
+// with `readerArgs`, no display: what the reader printed, and how each ended.
+struct Piped {
+    int program = -1, reader = -1;
+    QByteArray out;
+    QString err;  // the program's
+};
+Piped PipedInto(const QStringList& args, const QString& reader, const QStringList& readerArgs) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess program, client;
+    program.setProcessEnvironment(env);
+    program.setStandardOutputProcess(&client);
+    program.start(QStringLiteral(PROGRAM_PATH), args);
+    client.start(reader, readerArgs);
+    Piped p;
+    if (!program.waitForFinished(30000) || !client.waitForFinished(30000)) return p;
+    p.program = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    p.reader = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    p.out = client.readAllStandardOutput();
+    p.err = QString::fromUtf8(program.readAllStandardError());
+    return p;
+}
+
+// --output - writes the table to standard output for a pipeline: the file's
+// rows with LF line ends and no byte-order mark, which Python's csv module
+// reads on a plain pipe (the first header cell 日付 itself) and awk compares
+// as numbers (the last column too), each against values worked out from
+// the dates alone. A write that fails there is said, exit code 3; "-.csv"
+// is a file, "./-" a name with no extension.
+TEST(CommandLine, TableOnStandardOutputIsForScripts) {
+    const struct {
+        const char* birth;
+        const char* date;
+        year_month_day born, first;
+        const char* width;
+        int days;
+    } cases[] = {
+        {"1990-05-12", "2014-03-15", kBirth, kShown, "901", 49},
+        {"2000年2月29日", "2000/3/1", {year{2000}, month{2}, day{29}}, {year{2000}, month{3}, day{1}}, "100", 6},
+        {"1900-01-01", "1900-02-20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, "3840", 207},
+    };
+    const QString dictReader = QStringLiteral(
+        "import csv, io, json, sys\n"
+        "rows = csv.DictReader(io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline=''), strict=True)\n"
+        "print(json.dumps(list(rows)))\n");
+    // Each rhythm's column: its largest and smallest value, and how many above 50.
+    const QString columns = QStringLiteral(
+        "NR == 1 { next }\n"
+        "{ for (c = 3; c <= 5; c++) { if (NR == 2 || $c > max[c]) max[c] = $c; if (NR == 2 || $c < min[c]) min[c] = $c;"
+        " if ($c > 50) n[c]++ } }\n"
+        "END { for (c = 3; c <= 5; c++) print max[c], min[c], n[c] + 0 }\n");
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QStringList args{"--birth", c.birth, "--date", c.date, "--width", c.width, "--output", "-"};
+        const std::string what = args.join(u' ').toStdString();
+
+        // The worked-out rows, and what awk should find in them.
+        const int lived = DaysBetween(c.born, c.first);
+        std::vector<QStringList> expected;
+        QByteArray expectedColumns;
+        for (int k = 0; k < c.days; ++k) {
+            const year_month_day d{sys_days(c.first) + days{k}};
+            QStringList row{QString::asprintf("%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                                              static_cast<unsigned>(d.day())),
+                            QString::number(lived + k)};
+            for (const int period : {23, 28, 33})
+                row << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
+            expected.push_back(row);
+        }
+        for (int column = 2; column <= 4; ++column) {
+            long most = -1000, least = 1000, above = 0;
+            for (const QStringList& row : expected) {
+                const long v = row[column].toLong();
+                most = std::max(most, v);
+                least = std::min(least, v);
+                above += v > 50;
+            }
+            expectedColumns += QByteArray::number(most) + ' ' + QByteArray::number(least) + ' ' + QByteArray::number(above) + '\n';
+        }
+
+        const Result r = RunProgram(args);
+        ASSERT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err, QString()) << what;
+        const QByteArray bytes = r.out.toUtf8();
+        EXPECT_TRUE(bytes.startsWith("日付,")) << what << ": no byte-order mark first";
+        EXPECT_FALSE(bytes.contains('\r')) << what;
+        EXPECT_TRUE(bytes.endsWith('\n')) << what;
+        EXPECT_EQ(bytes.count('\n'), c.days + 1) << what;
+        // The same rows as the file for spreadsheets.
+        const QString file = dir.filePath(QStringLiteral("values.csv"));
+        ASSERT_EQ(RunProgram(QStringList(args.mid(0, args.size() - 1)) << file).code, 0) << what;
+        QByteArray spreadsheet = Contents(file);
+        ASSERT_TRUE(spreadsheet.startsWith("\xEF\xBB\xBF")) << what;
+        EXPECT_EQ(spreadsheet.mid(3).replace("\r\n", "\n").toStdString(), bytes.toStdString()) << what;
+
+        const Piped python = PipedInto(args, QStringLiteral("python3"), {QStringLiteral("-c"), dictReader});
+        ASSERT_EQ(python.program, 0) << what << ": " << python.err.toStdString();
+        ASSERT_EQ(python.reader, 0) << what;
+        const QJsonArray rows = QJsonDocument::fromJson(python.out).array();
+        ASSERT_EQ(rows.size(), c.days) << what;
+        const QStringList header{"日付", "生まれてからの日数", "身体(%)", "感情(%)", "知性(%)"};
+        for (int k = 0; k < c.days; ++k) {
+            const QJsonObject row = rows[k].toObject();
+            EXPECT_EQ(row.keys().size(), header.size()) << what << ", day " << k;
+            for (int f = 0; f < header.size(); ++f)
+                EXPECT_EQ(row[header[f]].toString(), expected[k][f]) << what << ", day " << k << ", " << header[f].toStdString();
+        }
+
+        const Piped awk = PipedInto(args, QStringLiteral("awk"), {QStringLiteral("-F,"), columns});
+        ASSERT_EQ(awk.program, 0) << what << ": " << awk.err.toStdString();
+        ASSERT_EQ(awk.reader, 0) << what;
+        EXPECT_EQ(awk.out.toStdString(), expectedColumns.toStdString()) << what;
+    }
+
+    // Standard output that takes nothing: full, over a size limit, closed, a
+    // pipe nobody reads (SIGPIPE ignored, as a caller may leave it).
+    QTemporaryDir dir;
+    const QString limited = dir.filePath(QStringLiteral("limited.csv"));
+    const QString closedPipe = QStringLiteral(
+        "import os, signal; r, w = os.pipe(); os.close(r); os.dup2(w, 1); signal.signal(signal.SIGPIPE, signal.SIG_IGN); "
+        "os.execv('%1', ['%1', '-b', '1990-05-12', '-o', '-'])").arg(QStringLiteral(PROGRAM_PATH));
+    const QStringList toStandardOutput{"-b", "1990-05-12", "-o", "-"};
+    const struct {
+        const char* what;
+        std::function<Result()> run;
+        const char* reason;
+    } outputs[] = {
+        {"full", [&] { return RunProgram(toStandardOutput, QStringLiteral("exec >/dev/full")); }, "（ディスクがいっぱいです）"},
+        {"limited", [&] { return RunProgram(toStandardOutput, QStringLiteral("ulimit -f 0; exec >'%1'").arg(limited)); },
+         "（ディスクがいっぱいです）"},
+        {"closed", [&] { return RunProgram(toStandardOutput, QStringLiteral("exec >&-")); }, "（"},
+        {"unread pipe", [&] { return RunProgram({QStringLiteral("-c"), closedPipe}, {}, false, QStringLiteral("python3")); }, "（"},
+    };
+    for (const auto& o : outputs) {
+        const Result r = o.run();
+        EXPECT_EQ(r.code, 3) << o.what << ": " << r.err.toStdString();
+        const QStringList lines = OwnLines(r.err);
+        ASSERT_EQ(lines.size(), 1) << o.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした")))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(o.reason))) << lines[0].toStdString();
+    }
+    EXPECT_EQ(Contents(limited), QByteArray());
+
+    // Only "-" itself is standard output: "-.csv" is a file for spreadsheets,
+    // "./-" a name with no extension; neither writes to standard output.
+    const Result dash = RunWithBytes({"-b", "1990-05-12", "-o", "-.csv"}, dir.path());
+    EXPECT_EQ(dash.code, 0) << dash.err.toStdString();
+    EXPECT_TRUE(Contents(dir.filePath(QStringLiteral("-.csv"))).startsWith("\xEF\xBB\xBF日付,"));
+    const Result named = RunWithBytes({"-b", "1990-05-12", "-o", "./-"}, dir.path());
+    EXPECT_EQ(named.code, 64);
+    EXPECT_TRUE(named.err.contains(QStringLiteral("「./-」には書き出せません。"))) << named.err.toStdString();
+    EXPECT_EQ(dash.out + named.out, QString());
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"-.csv", "limited.csv"}));
 }
 
 // Without a Japanese font a picture would hold boxes for its text: none is
