@@ -1128,6 +1128,7 @@ private slots:
         Walk(steps);
         QVERIFY(boxes.isEmpty());
         ExpectDrawnFor(born, expected);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(Chart() != before, moves);
         QVERIFY(Cmddisp()->isEnabled());  // as after 再表示
     }
@@ -1172,6 +1173,7 @@ private slots:
         Walk(steps);
         QVERIFY(boxes.isEmpty());
         ExpectDrawnFor(born.isEmpty() ? today : DateOf(born), start);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(Chart(), before);
         QCOMPARE(Cmddisp()->isEnabled(), enabled);
         Walk({Key(Qt::Key_Home)});  // and Home still goes back
@@ -1228,6 +1230,7 @@ private slots:
         Walk({Key(key)});
         const year_month_day today = year{m->now_nen} / month(m->now_tuki) / day(m->now_hi);
         ExpectDrawnFor(1990y / May / 12, sys_days{today} + std::chrono::days{days});
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(Cmddisp()->isEnabled(), enabled);
         Cmddisp()->setEnabled(true);
         Cmddisp()->click();  // 再表示 then draws the same date
