@@ -89,6 +89,6 @@ void PictureBox::wheelEvent(QWheelEvent* e) {
     // angles: both go on. A touchpad's small angles add up to whole steps.
     const QPoint angle = e->angleDelta();
     const int steps = wheel_.add(-(angle.x() + angle.y()));
-    if (steps != 0) emit stepsAsked(steps, e->modifiers() & Qt::ShiftModifier);
+    if (steps != 0) emit stepsAsked(steps, e->modifiers().testFlag(Qt::ShiftModifier));
     e->accept();
 }
