@@ -2,12 +2,11 @@
 #include "cli/Start.h"
 
 #include <QGuiApplication>
-#include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <unistd.h>
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
@@ -137,9 +136,6 @@ std::optional<QString> CheckRequestedDates(const Options& options, std::chrono::
 }
 
 int WritePicture(const Options& options, std::chrono::year_month_day today, char* programName) {
-    // A limit on the file's size (ulimit -f) fails the write, which says so,
-    // rather than ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
     if (!options.picture) return WriteTable(options, today);
     // No display: fonts and images only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -165,14 +161,12 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
 
 std::optional<int> RunBeforeWindows(Reading& reading, std::chrono::year_month_day today, char* programName) {
     if (reading.exitCode) {
-        std::fputs(reading.out.toUtf8().constData(), stdout);
+        const int error = WriteOut(STDOUT_FILENO, reading.out.toUtf8());
         std::fputs(reading.err.toUtf8().constData(), stderr);
         // The help or version lost (a full disk, a closed output) is said.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            const int error = errno;
+        if (error)
             return Said(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした（%1）。").arg(WriteFailure(error)),
                         kExitNotShown);
-        }
         return reading.exitCode;
     }
     if (const auto refused = CheckRequestedDates(reading.options, today)) return Said(*refused, kExitRefused);
