@@ -38,5 +38,6 @@ int WriteOut(int fd, const QByteArray& bytes);
 // content; a failure's result is one Japanese sentence naming the reason
 // (WriteFailure), adding that the earlier file is unchanged when there was
 // one. A file-size limit (ulimit -f) counts as a full disk where SIGXFSZ is
-// ignored.
+// ignored. One write at a time: the program writes only from its event
+// thread.
 std::optional<QString> WriteWholeFile(const QByteArray& name, const QByteArray& content);
