@@ -2,14 +2,11 @@
 #include "cli/Start.h"
 
 #include <QGuiApplication>
-#include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <poll.h>
 #include <unistd.h>
 
 #include "chart/Rhythm.h"
@@ -126,22 +123,11 @@ QByteArray ValuesTable(Module1& m, const TableForm& form) {
     return QByteArray::fromStdString(table);
 }
 
-// `bytes` on standard output, every one of them: a signal's interruption
-// and a non-blocking output's pauses waited out. The errno when they cannot
-// all be written, nor the output closed after them.
+// `bytes` on standard output, every one of them (WriteOut), and the output
+// closed after them: a file on a network's file system may report its
+// failure only then. The errno when either fails.
 std::optional<int> WriteStandardOutput(const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd out{STDOUT_FILENO, POLLOUT, 0};
-            poll(&out, 1, -1);
-        } else if (n == 0 || errno != EINTR) {
-            return n == 0 ? EIO : errno;  // nothing taken, and no errno to tell why
-        }
-    }
-    // A file on a network's file system may report its failure only here.
+    if (const int error = WriteOut(STDOUT_FILENO, bytes)) return error;
     if (close(STDOUT_FILENO) != 0 && errno != EINTR) return errno;
     return std::nullopt;
 }
@@ -174,9 +160,6 @@ std::optional<QString> CheckRequestedDates(const Options& options, std::chrono::
 }
 
 int WritePicture(const Options& options, std::chrono::year_month_day today, char* programName) {
-    // A limit on the file's size (ulimit -f) fails the write, which says so,
-    // rather than ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
     if (!options.picture) return WriteTable(options, today);
     // No display: fonts and images only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -202,14 +185,12 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
 
 std::optional<int> RunBeforeWindows(Reading& reading, std::chrono::year_month_day today, char* programName) {
     if (reading.exitCode) {
-        std::fputs(reading.out.toUtf8().constData(), stdout);
+        const int error = WriteOut(STDOUT_FILENO, reading.out.toUtf8());
         std::fputs(reading.err.toUtf8().constData(), stderr);
         // The help or version lost (a full disk, a closed output) is said.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            const int error = errno;
+        if (error)
             return Said(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした（%1）。").arg(WriteFailure(error)),
                         kExitNotShown);
-        }
         return reading.exitCode;
     }
     if (const auto refused = CheckRequestedDates(reading.options, today)) return Said(*refused, kExitRefused);
