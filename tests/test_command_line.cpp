@@ -470,11 +470,15 @@ TEST(CommandLine, PicturesWithoutADisplayShowTheCurvesWhereTheDatesPutThem) {
 // month's first day, and the curves smooth, in the PNG and the SVG rendered
 // by librsvg. The days at each width, one a 280 twips of the box and one,
 // worked out by hand: 1797 px 26 955 twips, 3840 px 57 600, 10000 px 150 000.
+// At 1000 and 1200 px (55 and 65 days, within the window's 72 curve pieces)
+// the window's 270-twip days drift from the ticks (266.8 and 271.8 twips
+// apart) by 176 and 118 twips at the last day: more than a quarter of a day,
+// less than a whole one, so the picture takes its own layout there too.
 TEST(CommandLine, WidePicturesHaveEachDayUnderItsTick) {
     QTemporaryDir dir;
     const struct {
         int width, days;
-    } sizes[] = {{1797, 97}, {3840, 207}, {10000, 537}};
+    } sizes[] = {{1000, 55}, {1200, 65}, {1797, 97}, {3840, 207}, {10000, 537}};
     for (const auto& s : sizes) {
         for (const char* ext : {"png", "svg"}) {
             const QString file = dir.filePath(QStringLiteral("wide%1.%2").arg(s.width).arg(QLatin1String(ext)));
