@@ -104,11 +104,11 @@ QByteArray ValuesTable(Module1& m) {
     for (int k = 0; k < m.hyoji_su; ++k) {
         const auto day = RhythmOfDay(m, k);
         if (!day) break;
-        const int year = static_cast<int>(day->date.year());
+        const int year = day->date.year;
         char date[24];
         // Years beyond four digits take their sign, as ISO 8601 extends them.
-        std::snprintf(date, sizeof date, year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", year,
-                      static_cast<unsigned>(day->date.month()), static_cast<unsigned>(day->date.day()));
+        std::snprintf(date, sizeof date, year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", year, day->date.month,
+                      day->date.day);
         row({date, std::to_string(m.disp_tuusan - m.sei_tuusan + k), std::to_string(day->physical),
              std::to_string(day->emotional), std::to_string(day->intellectual)});
     }

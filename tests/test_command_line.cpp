@@ -37,6 +37,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Start.h"
 #include "startup/Module1.h"
+#include "support/CalendarOracle.h"
 #include "support/CurveOracle.h"
 #include "support/LegendOracle.h"
 #include "support/QtTestMain.h"
@@ -743,7 +744,13 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
         // The day of birth itself, a 29 February.
         {"2000年2月29日", "2000年2月29日", {year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 100, 6},
         {"1990-05-12", "2014-03-15", kBirth, kShown, 10000, 537},
+        // On past the year 32767, into 32768 and 32769.
+        {"1990-05-12", "32767-12-31", kBirth, {year{32767}, month{12}, day{31}}, 10000, 537},
     };
+    // Rows of that table past 32767 worked out by hand: 32768 is a leap year.
+    const std::map<int, QString> pastTheLastYear = {
+        {0, "+32767-12-31"}, {1, "+32768-01-01"}, {60, "+32768-02-29"}, {61, "+32768-03-01"},
+        {366, "+32768-12-31"}, {367, "+32769-01-01"}, {536, "+32769-06-19"}};
     const QString reader = QStringLiteral(
         "import csv, json, sys\n"
         "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
@@ -774,13 +781,16 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
             << what;
         const int lived = DaysBetween(c.born, c.first);
         for (int k = 0; k < c.days; ++k) {
-            const year_month_day d{sys_days(c.first) + days{k}};
-            const QString date = QString::asprintf("%04d-%02u-%02u", static_cast<int>(d.year()),
-                                                   static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+            const CalendarDate d = calendar_oracle::DateOf(sys_days(c.first) + days{k});
+            const QString date = QString::asprintf(d.year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", d.year, d.month, d.day);
             QStringList expected{date, QString::number(lived + k)};
             for (const int period : {23, 28, 33})
                 expected << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
             EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
+        }
+        if (c.first.year() == year{32767}) {
+            for (const auto& [k, date] : pastTheLastYear)
+                EXPECT_EQ(rows[k + 1].toArray()[0].toString(), date) << what << ", day " << k;
         }
     }
 }
