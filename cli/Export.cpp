@@ -150,7 +150,7 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
 
     // Without a Japanese font the picture would hold boxes for its text.
     if (!HaveJapaneseFont()) {
-        std::fputs(kNoJapaneseFontLine, stderr);
+        std::fputs(kNoJapaneseFontPictureLine, stderr);
         return kExitNotWritten;
     }
     Module1 m;

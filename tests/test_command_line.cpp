@@ -796,8 +796,9 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
 }
 
 // Without a Japanese font a picture would hold boxes for its text: none is
-// written, the window's no-font line is said, exit code 3, the file already
-// there as it was. The table needs no font and is written.
+// written, a line says so (not the window's, that its text shows as boxes),
+// exit code 3, the file already there as it was. The table needs no font and
+// is written.
 TEST(CommandLine, WithoutAJapaneseFontOnlyTheTableIsWritten) {
     QTemporaryDir dir;
     const QString noFonts = QStringLiteral("exec env FONTCONFIG_FILE='%1'").arg(QStringLiteral(NO_JAPANESE_FONTS));
@@ -807,7 +808,7 @@ TEST(CommandLine, WithoutAJapaneseFontOnlyTheTableIsWritten) {
         const Result r = RunProgram({"--birth", "1990-05-12", "--output", file}, noFonts);
         EXPECT_EQ(r.code, 3) << name << ": " << r.err.toStdString();
         EXPECT_EQ(OwnLines(r.err), QStringList{QStringLiteral(
-                                       "pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
+                                       "pemu-biorhythm: 日本語のフォントが見つからず、文字が四角になるため、画像は書き出していません"
                                        "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。")})
             << name;
         EXPECT_EQ(Contents(file), "kept") << name;
