@@ -143,6 +143,13 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
     if (!options.picture) return WriteTable(options, today);
     // No display: fonts and images only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The picture is what its arguments make it: the desktop's scale factors
+    // and font resolution are the windows', and the offscreen screen would
+    // take them up.
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                             "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI",
+                             "QT_USE_PHYSICAL_DPI"})
+        qunsetenv(name);
     quietToolkitWithoutDisplay();
     int argc = 1;
     char* argv[] = {programName, nullptr};

@@ -497,6 +497,33 @@ TEST(CommandLine, WidePicturesHaveEachDayUnderItsTick) {
     }
 }
 
+// A picture its arguments fix is the same whatever the desktop's scale
+// factors and font resolution say (the offscreen platform would take them
+// up): pixel for pixel the picture made without them, at --scale 1, with the
+// unusable factors too.
+TEST(CommandLine, PictureIsTheSameWhateverTheEnvironmentsScale) {
+    QTemporaryDir dir;
+    const QStringList args{"--birth", "1990-05-12", "--date", "2014-03-15", "--scale", "1", "--output"};
+    const QString plainFile = dir.filePath(QStringLiteral("plain.png"));
+    ASSERT_EQ(RunProgram(QStringList(args) << plainFile, QStringLiteral("exec env -u QT_SCALE_FACTOR -u QT_FONT_DPI "
+                                                                          "-u QT_SCREEN_SCALE_FACTORS")).code, 0);
+    const QImage plain = QImage(plainFile).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(plain.size(), QSize(kDefaultWidth, kBoxHeight));
+    for (const char* setting : {"QT_SCALE_FACTOR=2", "QT_SCALE_FACTOR=0", "QT_SCALE_FACTOR=1000", "QT_SCALE_FACTOR=-1",
+                                "QT_SCALE_FACTOR=nan", "QT_FONT_DPI=100000", "QT_SCREEN_SCALE_FACTORS=3"}) {
+        const QString file = dir.filePath(QStringLiteral("set.png"));
+        QFile::remove(file);
+        const Result r = RunProgram(QStringList(args) << file, QStringLiteral("exec env %1").arg(QLatin1String(setting)));
+        ASSERT_EQ(r.code, 0) << setting << ": " << r.err.toStdString();
+        const QImage made = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(made.size(), plain.size()) << setting;
+        int differing = 0;
+        for (int y = 0; y < made.height(); ++y)
+            for (int x = 0; x < made.width(); ++x) differing += made.pixel(x, y) != plain.pixel(x, y);
+        EXPECT_EQ(differing, 0) << setting << ": pixels differ";
+    }
+}
+
 // One chart kept in the tree as the reference, checked by eye when it was
 // made: born 1990-05-12, shown from 2014-03-15, as --output writes it. The
 // reference has the curves where the days lived put them, and the program's
