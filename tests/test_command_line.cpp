@@ -673,6 +673,20 @@ TEST(CommandLine, HelpAndVersionThatCannotBeWrittenAreSaid) {
         }
 }
 
+// A scale factor no window can be shown at is refused before the toolkit
+// starts, with or without a display: one line naming it, exit code 2 (no
+// window to show), rather than a process that never shows one and never ends.
+TEST(CommandLine, UnusableScaleFactorsAreRefused) {
+    for (const char* factor : {"0", "-2", "nan", "inf", "-inf", " 0 "}) {
+        const Result r = RunProgram({"--birth", "1990-05-12"}, QStringLiteral("exec env QT_SCALE_FACTOR='%1'").arg(QLatin1String(factor)));
+        EXPECT_EQ(r.code, 2) << factor << ": " << r.err.toStdString();
+        EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(),
+                  QStringLiteral("pemu-biorhythm: QT_SCALE_FACTOR「%1」ではウィンドウを表示できません（0 より大きい数にして下さい）。")
+                      .arg(QLatin1String(factor))
+                      .toStdString());
+    }
+}
+
 // Every line that echoes an argument shows its control characters (and
 // bytes that are not UTF-8) escaped, so that none reaches the terminal; and a
 // file name is written as the bytes given, Shift_JIS or not.
@@ -910,6 +924,24 @@ TEST(CommandLine, PngIsTheMainWindowsChartPixelForPixel) {
 // On an X display (CTest runs this under Xvfb): the built program, copied
 // alone into an empty folder, started with --birth and --date shows that
 // chart, the same pixels as the PNG.
+
+// A scale factor that makes the main window, at least its row of date
+// fields (409 pixels) wide, wider than the screen is refused in one line
+// with exit code 2, before a window is shown; by hand: 409 × 3 = 1227 and
+// 409 × 1000 pixels, on the test's 1024-pixel screen.
+TEST(CommandLineOnDisplay, ScaleFactorsTooLargeForTheScreenAreRefused) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+    for (const char* factor : {"3", "1000"}) {
+        ASSERT_GT(409 * QByteArray(factor).toDouble(), screen.width()) << factor;
+        const Result r = RunProgram({"--birth", "1990-05-12"}, QStringLiteral("exec env QT_SCALE_FACTOR=%1").arg(QLatin1String(factor)), true);
+        EXPECT_EQ(r.code, 2) << factor << ": " << r.err.toStdString();
+        EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(),
+                  QStringLiteral("pemu-biorhythm: QT_SCALE_FACTOR「%1」ではウィンドウがどの画面にも収まらないため、表示できません。")
+                      .arg(QLatin1String(factor))
+                      .toStdString());
+    }
+}
 
 TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
