@@ -13,10 +13,46 @@ int RhythmPercent(int32_t day, int period) {
     return static_cast<int>(std::lround(100 * std::sin(angle)));
 }
 
-std::chrono::year_month_day DisplayedDatePlus(const Module1& m, int k) {
-    using namespace std::chrono;
-    const year_month first = year{m.disp_nen} / January + months{m.disp_tuki - 1};
-    return year_month_day{sys_days{first / day{1}} + days{m.disp_hi - 1} + days{k}};
+namespace {
+
+// Both count in eras of 400 years, each 146 097 days long, the year taken
+// from March so that a leap day is the last of its year; day 0 of the count
+// is 0000-03-01, 719 468 days before 1970-01-01.
+constexpr int64_t kEraDays = 146097;
+constexpr int64_t kDaysToEpoch = 719468;
+
+int64_t FloorDivision(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+}  // namespace
+
+int64_t DaysOfDate(int64_t year, int64_t month, int64_t day) {
+    year += FloorDivision(month - 1, 12);
+    month -= 12 * FloorDivision(month - 1, 12);
+    if (month <= 2) --year;
+    const int64_t era = FloorDivision(year, 400);
+    const int64_t yearOfEra = year - 400 * era;                      // 0 … 399
+    const int64_t dayOfYear = (153 * ((month + 9) % 12) + 2) / 5;   // from March 1
+    const int64_t dayOfEra = 365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return kEraDays * era + dayOfEra + (day - 1) - kDaysToEpoch;
+}
+
+CalendarDate DateOfDays(int64_t days) {
+    const int64_t count = days + kDaysToEpoch;
+    const int64_t era = FloorDivision(count, kEraDays);
+    const int64_t dayOfEra = count - kEraDays * era;  // 0 … 146 096
+    // Less the leap days before it, a year of the era is 365 days long.
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;  // 0 … 11
+    const int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    return {static_cast<int>(400 * era + yearOfEra + (month <= 2)), static_cast<unsigned>(month),
+            static_cast<unsigned>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1)};
+}
+
+CalendarDate DisplayedDatePlus(const Module1& m, int k) {
+    // Counted in days without std::chrono's limit on years: a chart shown
+    // from late in 32767 runs on into 32768.
+    return DateOfDays(DaysOfDate(m.disp_nen, m.disp_tuki, m.disp_hi) + k);
 }
 
 std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k) {
@@ -27,9 +63,8 @@ std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k) {
 }
 
 std::string RhythmText(const DayRhythm& d) {
-    std::string text = std::to_string(static_cast<int>(d.date.year())) + "年" +
-                       std::to_string(static_cast<unsigned>(d.date.month())) + "月" +
-                       std::to_string(static_cast<unsigned>(d.date.day())) + "日：";
+    std::string text = std::to_string(d.date.year) + "年" + std::to_string(d.date.month) + "月" +
+                       std::to_string(d.date.day) + "日：";
     const int values[3] = {d.physical, d.emotional, d.intellectual};
     for (int i = 0; i < 3; ++i)
         text += std::string(i ? "、" : "") + kRhythms[i].name + " " + (values[i] > 0 ? "+" : "") +

@@ -1,8 +1,8 @@
 // The three rhythms of one day of the chart, as numbers and as the sentence
-// a screen reader reads for the chart and the tooltip shows over a day.
+// a screen reader reads for the chart and the tooltip shows over a day, and
+// the calendar's count of days that names that day.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,10 +30,25 @@ inline constexpr RhythmKind kRhythms[3] = {
     {"知性", 33, 2, {0, 128, 0}, "緑の線"},
 };
 
+// A date on the Gregorian calendar, counted back and on without end, its
+// year past std::chrono::year's last (32767) where a chart reaches beyond it.
+struct CalendarDate {
+    int year = 0;
+    unsigned month = 0;  // 1 … 12
+    unsigned day = 0;    // 1 … 31
+    bool operator==(const CalendarDate&) const = default;
+};
+
+// The days from 1970-01-01 to a date, the month and the day counting on past
+// the end of their ranges (a 13th month is the next January, April 31 is
+// May 1), and back.
+int64_t DaysOfDate(int64_t year, int64_t month, int64_t day);
+CalendarDate DateOfDays(int64_t days);
+
 // One day of the chart: its date on the calendar and the three rhythms as
 // signed whole percentages (100 at a curve's crest, -100 at its trough).
 struct DayRhythm {
-    std::chrono::year_month_day date;
+    CalendarDate date;
     int physical = 0;      // 身体, 23 days
     int emotional = 0;     // 感情, 28 days
     int intellectual = 0;  // 知性, 33 days
@@ -48,7 +63,7 @@ int RhythmPercent(int32_t day, int period);
 // counted on the calendar from disp_*: months and days count on past the
 // end of their ranges, as day numbering does, so a displayed April 31 is
 // May 1.
-std::chrono::year_month_day DisplayedDatePlus(const Module1& m, int k);
+CalendarDate DisplayedDatePlus(const Module1& m, int k);
 
 // The day `k` days after the displayed date (k = 0 is tick 1) of the chart
 // HYOJI last drew. The date is counted on the calendar from disp_*, so a

@@ -112,11 +112,11 @@ QByteArray ValuesTable(Module1& m, const TableForm& form) {
     for (int k = 0; k < m.hyoji_su; ++k) {
         const auto day = RhythmOfDay(m, k);
         if (!day) break;
-        const int year = static_cast<int>(day->date.year());
+        const int year = day->date.year;
         char date[24];
         // Years beyond four digits take their sign, as ISO 8601 extends them.
-        std::snprintf(date, sizeof date, year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", year,
-                      static_cast<unsigned>(day->date.month()), static_cast<unsigned>(day->date.day()));
+        std::snprintf(date, sizeof date, year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", year, day->date.month,
+                      day->date.day);
         row({date, std::to_string(m.disp_tuusan - m.sei_tuusan + k), std::to_string(day->physical),
              std::to_string(day->emotional), std::to_string(day->intellectual)});
     }
@@ -163,6 +163,13 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
     if (!options.picture) return WriteTable(options, today);
     // No display: fonts and images only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The picture is what its arguments make it: the desktop's scale factors
+    // and font resolution are the windows', and the offscreen screen would
+    // take them up.
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                             "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI",
+                             "QT_USE_PHYSICAL_DPI"})
+        qunsetenv(name);
     quietToolkitWithoutDisplay();
     int argc = 1;
     char* argv[] = {programName, nullptr};
@@ -170,7 +177,7 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
 
     // Without a Japanese font the picture would hold boxes for its text.
     if (!HaveJapaneseFont()) {
-        std::fputs(kNoJapaneseFontLine, stderr);
+        std::fputs(kNoJapaneseFontPictureLine, stderr);
         return kExitNotWritten;
     }
     Module1 m;

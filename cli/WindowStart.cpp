@@ -17,6 +17,7 @@ int RunWindows(Reading& commandLine, std::chrono::year_month_day today) {
     std::unique_ptr<frmtavo> main;
     Main(m, today, [&] {
         main = std::make_unique<frmtavo>(m);
+        desktop.requireRoomFor(*main);
         ShowRequestedChart(*main, m, commandLine.options);
         main->show();
     });

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QSize>
 #include <QStringList>
 
 #include <netinet/in.h>
@@ -305,6 +306,42 @@ std::string displayFailedMessage() {
 std::optional<std::string> checkScreens() {
     if (!QGuiApplication::screens().isEmpty()) return std::nullopt;
     return displayFailedMessage();
+}
+
+namespace {
+
+// QT_SCALE_FACTOR as the toolkit takes it, and its text for a line; nothing
+// where it is unset or not a number the toolkit reads.
+struct ScaleFactor {
+    double value;
+    std::string shown;
+};
+std::optional<ScaleFactor> scaleFactor() {
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return std::nullopt;
+    bool read = false;
+    const double value = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&read);
+    if (!read) return std::nullopt;
+    return ScaleFactor{value, shownEnv("QT_SCALE_FACTOR")};
+}
+
+}  // namespace
+
+std::optional<std::string> checkScaleFactor() {
+    const auto factor = scaleFactor();
+    if (!factor || (std::isfinite(factor->value) && factor->value > 0)) return std::nullopt;
+    return std::string(kProgram) + "QT_SCALE_FACTOR「" + factor->shown +
+           "」ではウィンドウを表示できません（0 より大きい数にして下さい）。";
+}
+
+std::optional<std::string> checkWindowFits(int width, int height) {
+    const auto factor = scaleFactor();
+    if (!factor || factor->value <= 1) return std::nullopt;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->geometry().size();
+        if (width <= size.width() && height <= size.height()) return std::nullopt;
+    }
+    return std::string(kProgram) + "QT_SCALE_FACTOR「" + factor->shown +
+           "」ではウィンドウがどの画面にも収まらないため、表示できません。";
 }
 
 std::string displayLostMessage() {

@@ -26,6 +26,18 @@ std::optional<std::string> chooseDisplay();
 // show the windows on (linuxfb without a frame buffer, for one).
 std::optional<std::string> checkScreens();
 
+// Before the toolkit starts: the line to give when QT_SCALE_FACTOR, read as
+// the toolkit reads it, is a factor no window can be shown at (0, negative,
+// not a number, infinite). A value the toolkit cannot read it ignores.
+std::optional<std::string> checkScaleFactor();
+
+// Once the main window is made (`width` × `height` logical pixels), before
+// it is shown: the line to give when QT_SCALE_FACTOR, above 1, makes it
+// larger than the largest screen. A window too large for its screen at a
+// factor of 1 (its row of date fields on a very small screen) is the
+// program's own and is shown.
+std::optional<std::string> checkWindowFits(int width, int height);
+
 // The line for a display the toolkit itself could not open after all (the
 // same as for one that does not answer).
 std::string displayFailedMessage();

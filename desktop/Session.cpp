@@ -1,6 +1,7 @@
 // Opening the desktop session and leaving it (Session.h).
 #include "desktop/Session.h"
 
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,7 @@ namespace {
 }  // namespace
 
 DesktopSession::DesktopSession(int& argc, char** argv) {
+    if (const auto failure = checkScaleFactor()) refuse(*failure);
     if (const auto failure = chooseDisplay()) refuse(*failure);
     quietToolkit();
     DisplayDeadline deadline;
@@ -35,6 +37,10 @@ DesktopSession::DesktopSession(int& argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));
     if (!HaveJapaneseFont()) std::fputs(kNoJapaneseFontLine, stderr);
     toolkitTexts_.emplace();
+}
+
+void DesktopSession::requireRoomFor(const QWidget& window) {
+    if (const auto failure = checkWindowFits(window.width(), window.height())) refuse(*failure);
 }
 
 int DesktopSession::exec() { return QApplication::exec(); }

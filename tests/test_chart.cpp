@@ -16,6 +16,7 @@
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
+#include "support/CalendarOracle.h"
 #include "support/ChartFacts.h"
 #include "support/CoreApp.h"
 #include "support/DrawnChart.h"
@@ -391,7 +392,7 @@ void ExpectCurvesFollowTheDays(const CoreApp& app, sys_days birth, sys_days firs
             // The chart's description and tooltip say the same of that day.
             const auto said = RhythmOfDay(app.m, i - 1);
             ASSERT_TRUE(said) << "tick " << i;
-            EXPECT_EQ(said->date, year_month_day{first + days{i - 1}}) << "tick " << i;
+            EXPECT_EQ(said->date, calendar_oracle::DateOf(first + days{i - 1})) << "tick " << i;
             const int percent = k == 0 ? said->physical : k == 1 ? said->emotional : said->intellectual;
             EXPECT_NEAR(100 * (2 * a - drawn) / a, percent, 0.5 + 100 * sag / a) << "tick " << i << ", day " << lived;
         }

@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "chart/surface/ChartPicture.h"
@@ -303,6 +304,35 @@ TEST(ChartPicture, SvgReadsTheSameWithTheIpaOrTheNotoFonts) {
     EXPECT_EQ(whole, 1);
     ASSERT_GE(lineTops.size(), 2u);
     for (std::size_t k = 1; k < lineTops.size(); ++k) EXPECT_GT(lineTops[k], lineTops[k - 1] + 10) << k;
+}
+
+// The page is whole pixels, so that librsvg's raster of the SVG is the page
+// exactly, at any width and however the sentence wraps: as many pixels as
+// the box is wide, as tall as the page, and every one of them opaque (no
+// column or row left out of the page, transparent or half covered).
+TEST(ChartPicture, SvgRastersToWholePixelsOfThePage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int width : {901, 640, 160, 100}) {
+        BornState s(width);
+        const ChartPicture picture(s.m, {width, kBoxHeight});
+        const QString file = dir.filePath(QStringLiteral("chart%1.svg").arg(width));
+        const QString png = dir.filePath(QStringLiteral("chart%1.png").arg(width));
+        ASSERT_EQ(picture.save(file), std::nullopt);
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"), {file, QStringLiteral("-o"), png});
+        ASSERT_TRUE(rsvg.waitForFinished(30000));
+        ASSERT_EQ(rsvg.exitCode(), 0) << rsvg.readAllStandardError().toStdString();
+        const QImage raster = QImage(png).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(raster.isNull()) << width;
+        const QSizeF page = picture.pageSize();
+        EXPECT_EQ(page.height(), std::round(page.height())) << width;
+        EXPECT_EQ(raster.size(), QSize(width, static_cast<int>(std::round(page.height())))) << width;
+        int seeThrough = 0;
+        for (int y = 0; y < raster.height(); ++y)
+            for (int x = 0; x < raster.width(); ++x) seeThrough += qAlpha(raster.pixel(x, y)) != 255;
+        EXPECT_EQ(seeThrough, 0) << width << ": pixels not wholly covered";
+    }
 }
 
 // The line widths a PDF's content streams set (a stream marked FlateDecode

@@ -45,6 +45,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Start.h"
 #include "startup/Module1.h"
+#include "support/CalendarOracle.h"
 #include "support/CurveOracle.h"
 #include "support/LegendOracle.h"
 #include "support/QtTestMain.h"
@@ -705,11 +706,15 @@ TEST(CommandLine, PicturesWithoutADisplayShowTheCurvesWhereTheDatesPutThem) {
 // month's first day, and the curves smooth, in the PNG and the SVG rendered
 // by librsvg. The days at each width, one a 280 twips of the box and one,
 // worked out by hand: 1797 px 26 955 twips, 3840 px 57 600, 10000 px 150 000.
+// At 1000 and 1200 px (55 and 65 days, within the window's 72 curve pieces)
+// the window's 270-twip days drift from the ticks (266.8 and 271.8 twips
+// apart) by 176 and 118 twips at the last day: more than a quarter of a day,
+// less than a whole one, so the picture takes its own layout there too.
 TEST(CommandLine, WidePicturesHaveEachDayUnderItsTick) {
     QTemporaryDir dir;
     const struct {
         int width, days;
-    } sizes[] = {{1797, 97}, {3840, 207}, {10000, 537}};
+    } sizes[] = {{1000, 55}, {1200, 65}, {1797, 97}, {3840, 207}, {10000, 537}};
     for (const auto& s : sizes) {
         for (const char* ext : {"png", "svg"}) {
             const QString file = dir.filePath(QStringLiteral("wide%1.%2").arg(s.width).arg(QLatin1String(ext)));
@@ -724,6 +729,33 @@ TEST(CommandLine, WidePicturesHaveEachDayUnderItsTick) {
             ExpectDaysUnderTicks(picture, s.width, s.days, kShown, what);
             ExpectCurvesAtEveryColumn(picture, s.width, s.days, kBirth, kShown, what);
         }
+    }
+}
+
+// A picture its arguments fix is the same whatever the desktop's scale
+// factors and font resolution say (the offscreen platform would take them
+// up): pixel for pixel the picture made without them, at --scale 1, with the
+// unusable factors too.
+TEST(CommandLine, PictureIsTheSameWhateverTheEnvironmentsScale) {
+    QTemporaryDir dir;
+    const QStringList args{"--birth", "1990-05-12", "--date", "2014-03-15", "--scale", "1", "--output"};
+    const QString plainFile = dir.filePath(QStringLiteral("plain.png"));
+    ASSERT_EQ(RunProgram(QStringList(args) << plainFile, QStringLiteral("exec env -u QT_SCALE_FACTOR -u QT_FONT_DPI "
+                                                                          "-u QT_SCREEN_SCALE_FACTORS")).code, 0);
+    const QImage plain = QImage(plainFile).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(plain.size(), QSize(kDefaultWidth, kBoxHeight));
+    for (const char* setting : {"QT_SCALE_FACTOR=2", "QT_SCALE_FACTOR=0", "QT_SCALE_FACTOR=1000", "QT_SCALE_FACTOR=-1",
+                                "QT_SCALE_FACTOR=nan", "QT_FONT_DPI=100000", "QT_SCREEN_SCALE_FACTORS=3"}) {
+        const QString file = dir.filePath(QStringLiteral("set.png"));
+        QFile::remove(file);
+        const Result r = RunProgram(QStringList(args) << file, QStringLiteral("exec env %1").arg(QLatin1String(setting)));
+        ASSERT_EQ(r.code, 0) << setting << ": " << r.err.toStdString();
+        const QImage made = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(made.size(), plain.size()) << setting;
+        int differing = 0;
+        for (int y = 0; y < made.height(); ++y)
+            for (int x = 0; x < made.width(); ++x) differing += made.pixel(x, y) != plain.pixel(x, y);
+        EXPECT_EQ(differing, 0) << setting << ": pixels differ";
     }
 }
 
@@ -961,6 +993,20 @@ TEST(CommandLine, HelpAndVersionThatCannotBeWrittenAreSaid) {
         }
 }
 
+// A scale factor no window can be shown at is refused before the toolkit
+// starts, with or without a display: one line naming it, exit code 2 (no
+// window to show), rather than a process that never shows one and never ends.
+TEST(CommandLine, UnusableScaleFactorsAreRefused) {
+    for (const char* factor : {"0", "-2", "nan", "inf", "-inf", " 0 "}) {
+        const Result r = RunProgram({"--birth", "1990-05-12"}, QStringLiteral("exec env QT_SCALE_FACTOR='%1'").arg(QLatin1String(factor)));
+        EXPECT_EQ(r.code, 2) << factor << ": " << r.err.toStdString();
+        EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(),
+                  QStringLiteral("pemu-biorhythm: QT_SCALE_FACTOR「%1」ではウィンドウを表示できません（0 より大きい数にして下さい）。")
+                      .arg(QLatin1String(factor))
+                      .toStdString());
+    }
+}
+
 // Every line that echoes an argument shows its control characters (and
 // bytes that are not UTF-8) escaped, so that none reaches the terminal; and a
 // file name is written as the bytes given, Shift_JIS or not.
@@ -1170,7 +1216,13 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
         // The day of birth itself, a 29 February.
         {"2000年2月29日", "2000年2月29日", {year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 100, 6},
         {"1990-05-12", "2014-03-15", kBirth, kShown, 10000, 537},
+        // On past the year 32767, into 32768 and 32769.
+        {"1990-05-12", "32767-12-31", kBirth, {year{32767}, month{12}, day{31}}, 10000, 537},
     };
+    // Rows of that table past 32767 worked out by hand: 32768 is a leap year.
+    const std::map<int, QString> pastTheLastYear = {
+        {0, "+32767-12-31"}, {1, "+32768-01-01"}, {60, "+32768-02-29"}, {61, "+32768-03-01"},
+        {366, "+32768-12-31"}, {367, "+32769-01-01"}, {536, "+32769-06-19"}};
     const QString reader = QStringLiteral(
         "import csv, json, sys\n"
         "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
@@ -1201,13 +1253,16 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
             << what;
         const int lived = DaysBetween(c.born, c.first);
         for (int k = 0; k < c.days; ++k) {
-            const year_month_day d{sys_days(c.first) + days{k}};
-            const QString date = QString::asprintf("%04d-%02u-%02u", static_cast<int>(d.year()),
-                                                   static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+            const CalendarDate d = calendar_oracle::DateOf(sys_days(c.first) + days{k});
+            const QString date = QString::asprintf(d.year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", d.year, d.month, d.day);
             QStringList expected{date, QString::number(lived + k)};
             for (const int period : {23, 28, 33})
                 expected << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
             EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
+        }
+        if (c.first.year() == year{32767}) {
+            for (const auto& [k, date] : pastTheLastYear)
+                EXPECT_EQ(rows[k + 1].toArray()[0].toString(), date) << what << ", day " << k;
         }
     }
 }
@@ -1371,8 +1426,9 @@ TEST(CommandLine, TableOnStandardOutputIsForScripts) {
 }
 
 // Without a Japanese font a picture would hold boxes for its text: none is
-// written, the window's no-font line is said, exit code 3, the file already
-// there as it was. The table needs no font and is written.
+// written, a line says so (not the window's, that its text shows as boxes),
+// exit code 3, the file already there as it was. The table needs no font and
+// is written.
 TEST(CommandLine, WithoutAJapaneseFontOnlyTheTableIsWritten) {
     QTemporaryDir dir;
     const QString noFonts = QStringLiteral("exec env FONTCONFIG_FILE='%1'").arg(QStringLiteral(NO_JAPANESE_FONTS));
@@ -1382,7 +1438,7 @@ TEST(CommandLine, WithoutAJapaneseFontOnlyTheTableIsWritten) {
         const Result r = RunProgram({"--birth", "1990-05-12", "--output", file}, noFonts);
         EXPECT_EQ(r.code, 3) << name << ": " << r.err.toStdString();
         EXPECT_EQ(OwnLines(r.err), QStringList{QStringLiteral(
-                                       "pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
+                                       "pemu-biorhythm: 日本語のフォントが見つからず、文字が四角になるため、画像は書き出していません"
                                        "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。")})
             << name;
         EXPECT_EQ(Contents(file), "kept") << name;
@@ -1457,6 +1513,24 @@ TEST(CommandLine, PngIsTheMainWindowsChartPixelForPixel) {
 // On an X display (CTest runs this under Xvfb): the built program, copied
 // alone into an empty folder, started with --birth and --date shows that
 // chart, the same pixels as the PNG.
+
+// A scale factor that makes the main window, at least its row of date
+// fields (409 pixels) wide, wider than the screen is refused in one line
+// with exit code 2, before a window is shown; by hand: 409 × 3 = 1227 and
+// 409 × 1000 pixels, on the test's 1024-pixel screen.
+TEST(CommandLineOnDisplay, ScaleFactorsTooLargeForTheScreenAreRefused) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+    for (const char* factor : {"3", "1000"}) {
+        ASSERT_GT(409 * QByteArray(factor).toDouble(), screen.width()) << factor;
+        const Result r = RunProgram({"--birth", "1990-05-12"}, QStringLiteral("exec env QT_SCALE_FACTOR=%1").arg(QLatin1String(factor)), true);
+        EXPECT_EQ(r.code, 2) << factor << ": " << r.err.toStdString();
+        EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(),
+                  QStringLiteral("pemu-biorhythm: QT_SCALE_FACTOR「%1」ではウィンドウがどの画面にも収まらないため、表示できません。")
+                      .arg(QLatin1String(factor))
+                      .toStdString());
+    }
+}
 
 TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";

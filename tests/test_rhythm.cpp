@@ -11,12 +11,14 @@
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
+#include "support/CalendarOracle.h"
 #include "support/CoreApp.h"
 #include "windows/rules/Checks.h"
 
 namespace {
 
 using namespace std::chrono;
+using calendar_oracle::DateOf;
 
 // The chart for a birth date entered and accepted, drawn from a displayed
 // date.
@@ -60,6 +62,9 @@ TEST(Rhythm, EveryTickOfTheChart) {
         {"1999", "3", "1", march1, 2000, 2, 29, 2000y / February / 29d},
         {"1999", "3", "1", march1, 2100, 2, 29, 2100y / March / 1d},       // 2100 is not a leap year
         {"1904", "２", "28.5", 1904y / February / 28d, 2023, 2, 28, 2023y / February / 28d},  // texts as typed
+        // The last years std::chrono counts, and on into 32768 (a leap year).
+        {"1990", "5", "12", may12, 32767, 12, 31, 32767y / December / 31d},
+        {"1990", "5", "12", may12, 32767, 11, 20, 32767y / November / 20d},
     };
     for (const auto& r : rows) {
         Drawn chart(r.nen, r.tuki, r.hi, r.y, r.mo, r.d);
@@ -74,11 +79,55 @@ TEST(Rhythm, EveryTickOfTheChart) {
             };
             const auto got = RhythmOfDay(chart.m, k);
             ASSERT_TRUE(got) << "tick " << k + 1;
-            EXPECT_EQ(Show(got->date), Show(year_month_day{date})) << "tick " << k + 1;
+            EXPECT_EQ(calendar_oracle::Show(got->date), calendar_oracle::Show(DateOf(date))) << "tick " << k + 1;
             EXPECT_EQ(got->physical, expected(23)) << "tick " << k + 1;
             EXPECT_EQ(got->emotional, expected(28)) << "tick " << k + 1;
             EXPECT_EQ(got->intellectual, expected(33)) << "tick " << k + 1;
         }
+    }
+}
+
+// The calendar's day count against std::chrono wherever its years reach
+// (every day from -32767-01-01 to 32767-12-31, both ways), and beyond them
+// against dates worked out by hand: 32768 is a leap year (divisible by 4,
+// not by 100), 32800 is too (by 400), 32900 is not (by 100, not by 400).
+TEST(Rhythm, DaysAndDatesPastTheLastYearStdChronoCounts) {
+    const sys_days from{year::min() / January / 1}, to{year::max() / December / 31};
+    int wrong = 0;
+    for (sys_days d = from; d <= to; d += days{1}) {
+        const year_month_day date{d};
+        const CalendarDate got = DateOfDays(d.time_since_epoch().count());
+        const int64_t count = DaysOfDate(static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                                         static_cast<unsigned>(date.day()));
+        const bool same = got == CalendarDate{static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                                              static_cast<unsigned>(date.day())} &&
+                          count == d.time_since_epoch().count();
+        if (!same && ++wrong <= 5) ADD_FAILURE() << "day " << d.time_since_epoch().count();
+    }
+    EXPECT_EQ(wrong, 0);
+    // Months and days past their ranges count on, as the chart's first day does.
+    EXPECT_EQ(DaysOfDate(2014, 4, 31), sys_days{2014y / May / 1d}.time_since_epoch().count());
+    EXPECT_EQ(DaysOfDate(2014, 13, 1), sys_days{2015y / January / 1d}.time_since_epoch().count());
+    EXPECT_EQ(DaysOfDate(2014, 0, 1), sys_days{2013y / December / 1d}.time_since_epoch().count());
+
+    const int64_t last = to.time_since_epoch().count();  // 32767-12-31
+    const struct { int64_t after; CalendarDate date; } rows[] = {
+        {1, {32768, 1, 1}},     {31, {32768, 1, 31}},   {60, {32768, 2, 29}},  {61, {32768, 3, 1}},
+        {366, {32768, 12, 31}}, {367, {32769, 1, 1}},   {536, {32769, 6, 19}},
+        // 32768 to 32799: 32 years, 8 of them leap; 32800 leap.
+        {32 * 365 + 8, {32799, 12, 31}}, {32 * 365 + 8 + 60, {32800, 2, 29}}, {32 * 365 + 8 + 61, {32800, 3, 1}},
+        // 32768 to 32899: 132 years, 33 of them divisible by 4 and all leap
+        // (32800 among them); 32900 not.
+        {132 * 365 + 33 + 59, {32900, 2, 28}}, {132 * 365 + 33 + 60, {32900, 3, 1}},
+        // 400 years on: the same day of the calendar, 146 097 days later.
+        {146097, {33167, 12, 31}},
+        // 32768 to 33199: 432 years, 108 of them divisible by 4, less 32900,
+        // 33000 and 33100; 33200 divisible by 400, and leap.
+        {432 * 365 + 105 + 60, {33200, 2, 29}},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(DateOfDays(last + r.after), r.date) << "32767-12-31 and " << r.after << " days";
+        EXPECT_EQ(DaysOfDate(r.date.year, r.date.month, r.date.day), last + r.after) << calendar_oracle::Show(r.date);
     }
 }
 
@@ -93,9 +142,10 @@ TEST(Rhythm, NothingBeforeABirthDate) {
 TEST(Rhythm, Sentence) {
     struct Row { DayRhythm day; std::string text; };
     const std::vector<Row> rows = {
-        {{2014y / March / 15d, -63, 0, -69}, "2014年3月15日：身体 -63%、感情 0%、知性 -69%"},
-        {{2014y / May / 1d, 100, 1, -100}, "2014年5月1日：身体 +100%、感情 +1%、知性 -100%"},
-        {{999y / January / 1d, 0, 0, 0}, "999年1月1日：身体 0%、感情 0%、知性 0%"},
+        {{{2014, 3, 15}, -63, 0, -69}, "2014年3月15日：身体 -63%、感情 0%、知性 -69%"},
+        {{{2014, 5, 1}, 100, 1, -100}, "2014年5月1日：身体 +100%、感情 +1%、知性 -100%"},
+        {{{999, 1, 1}, 0, 0, 0}, "999年1月1日：身体 0%、感情 0%、知性 0%"},
+        {{{32768, 1, 1}, -27, 43, 100}, "32768年1月1日：身体 -27%、感情 +43%、知性 +100%"},
     };
     for (const auto& r : rows) EXPECT_EQ(RhythmText(r.day), r.text);
 }

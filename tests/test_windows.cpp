@@ -1241,23 +1241,33 @@ private slots:
         QTest::addColumn<bool>("born");
         QTest::addColumn<int>("x");  // logical pixels from the interior's left; a tick every 17.94 px
         QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("shown");  // "y m d" typed into the date fields
         const QString day1 = "2014年3月15日：身体 -63%、感情 0%、知性 -69%";
-        QTest::newRow("tick 1") << true << 18 << day1;
-        QTest::newRow("left of tick 1") << true << 0 << day1;
-        QTest::newRow("tick 2") << true << 36 << "2014年3月16日：身体 -82%、感情 +22%、知性 -54%";
-        QTest::newRow("nearer tick 1 than tick 2") << true << 26 << day1;
-        QTest::newRow("nearer tick 2 than tick 1") << true << 28 << "2014年3月16日：身体 -82%、感情 +22%、知性 -54%";
-        QTest::newRow("tick 49, in May") << true << 879 << "2014年5月2日：身体 -94%、感情 -97%、知性 +87%";
-        QTest::newRow("right of tick 49") << true << 896 << "2014年5月2日：身体 -94%、感情 -97%、知性 +87%";
-        QTest::newRow("no chart yet") << false << 18 << "";
+        QTest::newRow("tick 1") << true << 18 << day1 << "2014 3 15";
+        QTest::newRow("left of tick 1") << true << 0 << day1 << "2014 3 15";
+        QTest::newRow("tick 2") << true << 36 << "2014年3月16日：身体 -82%、感情 +22%、知性 -54%" << "2014 3 15";
+        QTest::newRow("nearer tick 1 than tick 2") << true << 26 << day1 << "2014 3 15";
+        QTest::newRow("nearer tick 2 than tick 1") << true << 28 << "2014年3月16日：身体 -82%、感情 +22%、知性 -54%" << "2014 3 15";
+        QTest::newRow("tick 49, in May") << true << 879 << "2014年5月2日：身体 -94%、感情 -97%、知性 +87%" << "2014 3 15";
+        QTest::newRow("right of tick 49") << true << 896 << "2014年5月2日：身体 -94%、感情 -97%、知性 +87%" << "2014 3 15";
+        // Past the year 32767, worked out by hand: 32767-12-31 is 11 241 301
+        // days after 1990-05-12 (9567-12-31 by the calendar, and 58 cycles of
+        // 400 years, 146 097 days each).
+        QTest::newRow("tick 2, in 32768") << true << 36 << "32768年1月1日：身体 +100%、感情 +43%、知性 -10%"
+                                          << "32767 12 31";
+        QTest::newRow("tick 49, in 32768") << true << 879 << "32768年2月17日：身体 +94%、感情 -100%、知性 -37%"
+                                           << "32767 12 31";
+        QTest::newRow("no chart yet") << false << 18 << "" << "2014 3 15";
     }
     void dayTooltip() {
         QFETCH(bool, born);
         QFETCH(int, x);
         QFETCH(QString, tip);
+        QFETCH(QString, shown);
         if (born) {
             QVERIFY(EnterBirth("1990", "5", "12"));
-            SetFields("2014", "3", "15");
+            const QStringList s = shown.split(' ');
+            SetFields(s[0], s[1], s[2]);
             Cmddisp()->click();
         }
         PictureBox* chart = Pictavo();

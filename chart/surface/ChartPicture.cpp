@@ -155,7 +155,8 @@ ChartPicture::PageLayout ChartPicture::layOut() const {
     const QRectF room(left, l.legend[2].bottom() + kGapPx, right - left, 1e6);
     l.sentence = metrics.boundingRect(room, Qt::AlignLeft | Qt::TextWrapAnywhere, sentence());
     l.sentence.moveTopLeft(room.topLeft());
-    l.page = QSizeF(box_.width(), l.sentence.bottom() + kGapPx);
+    // Whole pixels, so that a viewer's raster of the page is the page exactly.
+    l.page = QSizeF(box_.width(), std::ceil(l.sentence.bottom() + kGapPx));
     return l;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QString>
 #include <QSvgGenerator>
 
 bool WriteSvg(QSizeF size, const QString& title, const QString& description,
@@ -19,5 +21,17 @@ bool WriteSvg(QSizeF size, const QString& title, const QString& description,
     QPainter p;
     if (!p.begin(&generator)) return false;
     paint(p);
-    return p.end();
+    if (!p.end()) return false;
+    // The size in pixels, as the view box has it: the generator's millimetres
+    // are rounded, which a viewer rasters as a pixel more, half covered.
+    static const QRegularExpression attributes(QStringLiteral("^<svg width=\"[^\"]*\" height=\"[^\"]*\""),
+                                               QRegularExpression::MultilineOption);
+    const QString written = QString::fromUtf8(svg);
+    const QRegularExpressionMatch found = attributes.match(written);
+    if (!found.hasMatch()) return false;
+    svg = (written.left(found.capturedStart()) +
+           QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()) +
+           written.mid(found.capturedEnd()))
+              .toUtf8();
+    return true;
 }

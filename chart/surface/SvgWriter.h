@@ -8,7 +8,8 @@
 
 class QPainter;
 
-// A page of `size` logical pixels, with its title and description, and on
+// A page of `size` logical pixels (whole ones: its width and height are
+// written in pixels), with its title and description, and on
 // it what `paint` draws (its top left at the painter's origin, one unit a
 // logical pixel), written as SVG into `svg`; false when it cannot be.
 bool WriteSvg(QSizeF size, const QString& title, const QString& description,

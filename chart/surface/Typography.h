@@ -32,10 +32,15 @@ QString FamilyListOf(ProgramFont font);
 
 // Whether any installed font has Japanese (asked once for the run).
 bool HaveJapaneseFont();
-// What the program says where none has.
+// What the program says where none has: the windows open, their Japanese
+// shown as boxes; a picture is not written, its text would be boxes.
+#define PEMU_JAPANESE_FONT_PACKAGES "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。\n"
 inline constexpr const char* kNoJapaneseFontLine =
-    "pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます"
-    "（fonts-ipafont-gothic か fonts-noto-cjk をインストールして下さい）。\n";
+    "pemu-biorhythm: 日本語のフォントが見つからないため、日本語の文字は四角で表示されます" PEMU_JAPANESE_FONT_PACKAGES;
+inline constexpr const char* kNoJapaneseFontPictureLine =
+    "pemu-biorhythm: 日本語のフォントが見つからず、文字が四角になるため、画像は書き出していません"
+    PEMU_JAPANESE_FONT_PACKAGES;
+#undef PEMU_JAPANESE_FONT_PACKAGES
 
 // A program font at a size in points, as pixels at 96 pixels to the inch so
 // that text keeps its place in the twip layout.

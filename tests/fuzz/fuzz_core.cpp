@@ -69,6 +69,7 @@
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
 #include "startup/NumericText.h"
+#include "support/CalendarOracle.h"
 #include "support/CoreApp.h"
 #include "support/DrawnChart.h"
 #include "support/LoadedState.h"
@@ -409,7 +410,7 @@ void CheckRhythms(const Module1& m, float scaleWidth, const What& what) {
     for (const int k : {0, 1, n - 1}) {
         const auto r = RhythmOfDay(m, k);
         Expect(r.has_value(), what() + ": no rhythms for day " + std::to_string(k));
-        Expect(r->date == year_month_day{first + days{k}}, what() + ": day " + std::to_string(k) + " of the chart has the wrong date");
+        Expect(r->date == calendar_oracle::DateOf(first + days{k}), what() + ": day " + std::to_string(k) + " of the chart has the wrong date");
         const int32_t lived = total + k;
         const std::pair<int, int> values[] = {{r->physical, 23}, {r->emotional, 28}, {r->intellectual, 33}};
         for (const auto& [v, period] : values) {
@@ -419,7 +420,7 @@ void CheckRhythms(const Module1& m, float scaleWidth, const What& what) {
                                                               std::to_string(period) + " on day " + std::to_string(lived));
         }
         const std::string text = RhythmText(*r);
-        Expect(text.starts_with(std::to_string(static_cast<int>(r->date.year())) + "年"),
+        Expect(text.starts_with(std::to_string(r->date.year) + "年"),
                what() + ": the day's sentence " + Show(text));
     }
 }

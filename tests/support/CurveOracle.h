@@ -163,7 +163,10 @@ inline void ExpectDaysUnderTicks(const QImage& picture, int width, int days, std
     std::vector<int> starts;  // the days that begin a month
     for (int k = 1; k < days; ++k)
         if (year_month_day(sys_days(first) + std::chrono::days(k)).day() == day{1}) starts.push_back(k);
-    const auto labels = InkRuns(img, width, kFrame + 99, kFrame + 106, static_cast<int>(spacing));
+    // Two curves crossing in the labels' rows can blend to a grey pixel; a
+    // label is wider than one.
+    auto labels = InkRuns(img, width, kFrame + 99, kFrame + 106, static_cast<int>(spacing));
+    std::erase_if(labels, [](const std::pair<int, int>& run) { return run.first == run.second; });
     ASSERT_EQ(labels.size(), starts.size() + 1) << what << ": month labels";
     EXPECT_LT(labels[0].first, ticks[0]) << what;
     for (std::size_t j = 0; j < starts.size(); ++j) {

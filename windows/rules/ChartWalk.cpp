@@ -1,15 +1,13 @@
 // The date a walk through the chart leads to, and the wheel's steps (ChartWalk.h).
 #include "windows/rules/ChartWalk.h"
 
-#include <chrono>
 #include <string>
 
 #include "chart/Rhythm.h"
 
 DateTexts DisplayedDateTextsPlus(const Module1& m, int days) {
-    const std::chrono::year_month_day date = DisplayedDatePlus(m, days);
-    return {std::to_string(static_cast<int>(date.year())), std::to_string(static_cast<unsigned>(date.month())),
-            std::to_string(static_cast<unsigned>(date.day()))};
+    const CalendarDate date = DisplayedDatePlus(m, days);
+    return {std::to_string(date.year), std::to_string(date.month), std::to_string(date.day)};
 }
 
 int WheelSteps::add(int angle) {
