@@ -148,6 +148,19 @@ class ChartActionsTest : public QObject {
     // Runs `handle` on the next modal window that comes up (while a key's
     // handler is blocked in it); any other fails the case at once.
     void WhenModal(ModalWatch::Handler handle) { watch->ExpectOnce(std::move(handle)); }
+    // What a message box said, read as it comes up and closed.
+    struct SeenBox {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    void WhenBox(SeenBox& seen) {
+        WhenModal([&seen](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            seen = {box->windowTitle(), box->text(), box->icon()};
+            box->accept();
+        });
+    }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key(key), mods);
     }
@@ -288,18 +301,12 @@ private slots:
         auto* actions = w->findChild<ChartActions*>();
         QVERIFY(actions);
         for (const QString& target : {kept, dir.filePath(QStringLiteral("no such folder/chart.png"))}) {
-            QString title, text;
-            WhenModal([&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                QVERIFY(box);
-                title = box->windowTitle();
-                text = box->text();
-                QCOMPARE(box->icon(), QMessageBox::Critical);
-                box->accept();
-            });
+            SeenBox box;
+            WhenBox(box);
             QVERIFY(!actions->saveTo(target));
-            QCOMPARE(title, QStringLiteral("保存エラー"));
-            QVERIFY2(text.contains(QChar(0x3002)), qPrintable(text));  // a Japanese sentence
+            QCOMPARE(box.title, QStringLiteral("保存エラー"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QVERIFY2(box.text.contains(QChar(0x3002)), qPrintable(box.text));  // a Japanese sentence
         }
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("before"));
@@ -383,18 +390,8 @@ private slots:
         }
         bool asked = false;
         WhenModal([&](QWidget* dialog) { PrintToFile(dialog, target, &asked); });
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        if (full) {
-            WhenModal([&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                QVERIFY(box);
-                title = box->windowTitle();
-                text = box->text();
-                icon = box->icon();
-                box->accept();
-            });
-        }
+        SeenBox box;
+        if (full) WhenBox(box);
         // No file of this process may grow past 4 KiB meanwhile: the page's
         // PDF is larger, and its write fails as on a full disk (EFBIG, with
         // the signal that would end the process ignored).
@@ -418,11 +415,11 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray after = written.readAll();
         if (full) {
-            QCOMPARE(title, QStringLiteral("印刷エラー"));
-            QCOMPARE(icon, QMessageBox::Critical);
-            QVERIFY2(text.contains(QStringLiteral("old.pdf")) && text.contains(QStringLiteral("ディスクがいっぱいです")) &&
-                         text.contains(QStringLiteral("元のファイルはそのままです")),
-                     qPrintable(text));
+            QCOMPARE(box.title, QStringLiteral("印刷エラー"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QVERIFY2(box.text.contains(QStringLiteral("old.pdf")) && box.text.contains(QStringLiteral("ディスクがいっぱいです")) &&
+                         box.text.contains(QStringLiteral("元のファイルはそのままです")),
+                     qPrintable(box.text));
             QCOMPARE(QCryptographicHash::hash(after, QCryptographicHash::Md5),
                      QCryptographicHash::hash(before, QCryptographicHash::Md5));
             return;
@@ -515,21 +512,13 @@ private slots:
         QFETCH(QString, reason);
         EnterBirth();
         FailingPrinter printer(fault);
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        WhenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            box->accept();
-        });
+        SeenBox box;
+        WhenBox(box);
         QVERIFY(!w->findChild<ChartActions*>()->printOn(printer));
-        QCOMPARE(title, QStringLiteral("印刷エラー"));
-        QCOMPARE(icon, QMessageBox::Critical);
-        QVERIFY2(text.contains(QStringLiteral("プリンター「テスト」")) && text.endsWith(reason + QChar(0x3002)),
-                 qPrintable(text));
+        QCOMPARE(box.title, QStringLiteral("印刷エラー"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY2(box.text.contains(QStringLiteral("プリンター「テスト」")) && box.text.endsWith(reason + QChar(0x3002)),
+                 qPrintable(box.text));
     }
 
     // The printed page's legend: beside each rhythm's name, the line in that
