@@ -103,6 +103,7 @@ frmtavo::frmtavo(Module1& m, int screenWidthTwips, int screenHeightTwips)
     Form_Load(screenWidthTwips);
 }
 
+// Fields: writes tavo (released).
 frmtavo::~frmtavo() {
     // The chart draws on this window's surface: it goes with the window.
     m_.tavo.reset();
@@ -193,6 +194,7 @@ void frmtavo::buildMenu() {
     addAction(menuKey);
 }
 
+// Fields: LoadMainWindow's; reads now_* (the fields' lists and texts).
 void frmtavo::Form_Load(int screenWidthTwips) {
     const LoadedWidths widths =
         LoadMainWindow(m_, screenWidthTwips, pictavo_->surface().ScaleHeight(), kMinimumClientWidthTwips);
@@ -218,6 +220,7 @@ void frmtavo::Form_Load(int screenWidthTwips) {
     pictavo_->setFocus();
 }
 
+// Fields: reads now_*.
 bool frmtavo::showToday() { return dateFields_->putTexts(TodayTexts(m_)); }
 
 void frmtavo::fitToWindow() {
@@ -293,6 +296,7 @@ void frmtavo::fitToWindow() {
     }
 }
 
+// Fields: reads tavo; writes it the first time.
 clsTavo& frmtavo::tavo() {
     if (!m_.tavo) {
         m_.tavo = std::make_unique<clsTavo>(m_, pictavo_->surface(), [this](const std::string& caption) {
@@ -304,6 +308,7 @@ clsTavo& frmtavo::tavo() {
     return *m_.tavo;
 }
 
+// Fields: HYOJI's, then describeChart's.
 void frmtavo::redraw() {
     tavo().HYOJI();
     pictavo_->update();
@@ -311,12 +316,14 @@ void frmtavo::redraw() {
     describeChart();
 }
 
+// Fields: RhythmOfDay's (reads).
 void frmtavo::describeChart() {
     const auto day = RhythmOfDay(m_, 0);
     setDescription(pictavo_, day ? QString::fromStdString(RhythmText(*day))
                                  : QStringLiteral("グラフはまだ描かれていません。メニューから生年月日を入力して下さい。"));
 }
 
+// Fields: reads hyoji_su, and RhythmOfDay's.
 PictureBox::Tip frmtavo::dayTip(QPoint at) const {
     const double width = pictavo_->surface().ScaleWidth();
     const int tick = NearestTick((at.x() + 0.5) * kTwipsPerPixel, width, m_.hyoji_su);
@@ -332,11 +339,13 @@ PictureBox::Tip frmtavo::dayTip(QPoint at) const {
             QRect(left, 0, right - left, interior.height()) | QRect(at, QSize(1, 1))};
 }
 
+// Fields: redraw's, then unlockDateFields'.
 void frmtavo::birthDateAccepted() {
     redraw();
     unlockDateFields();
 }
 
+// Fields: showToday's (reads now_*).
 void frmtavo::unlockDateFields() {
     dateFields_->setEnabled(true);
     // 再表示 is enabled when the fields showed another date than today (the
@@ -347,12 +356,14 @@ void frmtavo::unlockDateFields() {
 
 void frmtavo::dateFieldChanged() { cmddisp_->setEnabled(true); }
 
+// Fields: reads disp_*.
 void frmtavo::dateFieldPicked(DatePart part) {
     static constexpr int16_t Module1::*kDisplayed[] = {&Module1::disp_nen, &Module1::disp_tuki, &Module1::disp_hi};
     const std::string picked = (*dateFields_)[part]->currentText().toStdString();
     if (PickChangesDate(picked, m_.*kDisplayed[static_cast<std::size_t>(part)])) cmddisp_->setEnabled(true);
 }
 
+// Fields: CheckRedisplay's, then redraw's once it passes.
 void frmtavo::cmddisp_Click() {
     const DateTexts shown = dateFields_->texts();
     if (const auto refusal = CheckRedisplay(m_, tavo(), shown[0], shown[1], shown[2])) {
@@ -364,6 +375,7 @@ void frmtavo::cmddisp_Click() {
 
 void frmtavo::putDateTexts(const DateTexts& texts) { dateFields_->putTexts(texts); }
 
+// Fields: the birth-date dialog's (Form_Load, cmdok_Click).
 void frmtavo::mnu_sei_Click() {
     frmtavoin dialog(m_, *this);
     dialog.exec();
@@ -374,6 +386,7 @@ void frmtavo::mnu_setu_Click() {
     help.exec();
 }
 
+// Fields: writes tavo (released).
 void frmtavo::mnu_end_Click() {
     m_.tavo.reset();
     close();
