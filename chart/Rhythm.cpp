@@ -13,14 +13,16 @@ int RhythmPercent(int32_t day, int period) {
     return static_cast<int>(std::lround(100 * std::sin(angle)));
 }
 
-std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k) {
+std::chrono::year_month_day DisplayedDatePlus(const Module1& m, int k) {
     using namespace std::chrono;
-    if (m.sei_flg != 1) return std::nullopt;
-    // Month and day count on past the end of their ranges, as day numbering does.
     const year_month first = year{m.disp_nen} / January + months{m.disp_tuki - 1};
-    const sys_days shown = sys_days{first / day{1}} + days{m.disp_hi - 1};
+    return year_month_day{sys_days{first / day{1}} + days{m.disp_hi - 1} + days{k}};
+}
+
+std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k) {
+    if (m.sei_flg != 1) return std::nullopt;
     const int32_t lived = m.disp_tuusan - m.sei_tuusan + k;
-    return DayRhythm{year_month_day{shown + days{k}}, RhythmPercent(lived, kRhythms[0].period),
+    return DayRhythm{DisplayedDatePlus(m, k), RhythmPercent(lived, kRhythms[0].period),
                      RhythmPercent(lived, kRhythms[1].period), RhythmPercent(lived, kRhythms[2].period)};
 }
 

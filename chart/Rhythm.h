@@ -44,6 +44,13 @@ struct DayRhythm {
 // from zero); `day` counts from the birth date (0) and may be negative.
 int RhythmPercent(int32_t day, int period);
 
+// The date `k` days after the displayed date (before it when negative),
+// counted on the calendar from disp_*: months and days count on past the
+// end of their ranges, as day numbering does, so a displayed April 31 is
+// May 1.
+// Fields: reads disp_*.
+std::chrono::year_month_day DisplayedDatePlus(const Module1& m, int k);
+
 // The day `k` days after the displayed date (k = 0 is tick 1) of the chart
 // HYOJI last drew. The date is counted on the calendar from disp_*, so a
 // displayed April 31 is May 1; the values come from the chart's own day

@@ -1,7 +1,6 @@
 // Reading the command line: the options, the dates, the help and the usage errors (CommandLine.h).
 #include "cli/CommandLine.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -37,10 +36,11 @@ QString HelpText() {
                "  -d, --date=日付        グラフをこの日から表示します（--birth と一緒に）\n"
                "  -o, --output=ファイル  ウィンドウを開かずに、グラフをファイルに書き出して終わります\n"
                "                         （--birth と一緒に。形式は拡張子で決まります: .png .svg .pdf、\n"
-               "                         .csv はグラフの一日ごとの値の表）\n"
+               "                         .csv はグラフの一日ごとの値の表。「-」ならその表を標準出力へ、\n"
+               "                         改行は LF で BOM なし）\n"
                "  -w, --width=ピクセル   書き出すグラフの枠を含めた幅（%1〜%2、既定は %3。\n"
                "                         .csv ではその幅のグラフの日数の行）\n"
-               "      --scale=倍率       書き出す PNG の画素の密度（1〜4、既定は 1。画面の拡大率と同じ）\n"
+               "      --scale=倍率       書き出す PNG の画素の密度（.png だけ。1〜4、既定は 1。画面の拡大率と同じ）\n"
                "  -h, --help             この説明を表示して終わります\n"
                "  -v, --version          版を表示して終わります\n"
                "\n"
@@ -78,7 +78,7 @@ struct Option {
     char letter;              // the short form, or none
     const char* name;         // the long form; the toolkit's also with one dash
     bool takesValue;
-    bool toolkit;             // taken out before the program's own are read
+    bool toolkit;             // the toolkit's: passed on to it, or set in the environment
     const char* environment;  // a toolkit option set here rather than passed on
 };
 constexpr Option kOptions[] = {
@@ -132,125 +132,129 @@ Split SplitAtEquals(std::string_view arg) {
 QString MissingValue(const QString& option) { return QStringLiteral("「%1」の後に値がありません。").arg(option); }
 QString UnexpectedValue(const QString& option) { return QStringLiteral("「%1」は値をとりません。").arg(option); }
 
-// Step 1: the toolkit's options out of the arguments, by their own rules (a
-// single dash and the whole word, or two dashes as the program's own):
-// those that choose the display into the environment, where the display is
-// chosen from before the toolkit starts, the others into the toolkit's
-// arguments. What is left goes to `ours`.
-std::optional<Reading> TakeToolkitOptions(const std::vector<std::string>& args, std::vector<std::string>& ours,
-                                          Options& options) {
-    bool endOfOptions = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        const Option* option = nullptr;
-        std::optional<std::string_view> value;
-        if (!endOfOptions && arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            const bool twoDashes = arg[1] == '-';
-            const Split split = SplitAtEquals(arg.substr(twoDashes ? 2 : 1));
-            value = split.value;
-            if (twoDashes) option = MatchLong(split.name).option;
-            else
-                for (const Option& o : kOptions)
-                    if (split.name == o.name) option = &o;
-            // A value given to a toolkit option that takes none is the
-            // program's to refuse.
-            if (option && (!option->toolkit || (!option->takesValue && value))) option = nullptr;
-        }
-        if (arg == "--") endOfOptions = true;
-        if (!option) {
-            ours.emplace_back(arg);
-            continue;
-        }
-        if (option->takesValue && !value) {
-            if (i + 1 >= args.size()) {
-                const QString named = arg[1] == '-' ? LongForm(*option) : QStringLiteral("-") + QLatin1String(option->name);
-                return UsageError(MissingValue(named));
-            }
-            value = args[++i];
-        }
-        if (option->environment) {
-            qputenv(option->environment, QByteArray(value->data(), static_cast<qsizetype>(value->size())));
-        } else {
-            options.toolkitStrings.push_back(QByteArray("-") + option->name);
-            if (value) options.toolkitStrings.emplace_back(value->data(), static_cast<qsizetype>(value->size()));
-        }
-    }
-    return std::nullopt;
-}
-
-// What the parser found: each option's last value (empty for one that takes
-// none) by its long name, and the arguments that are no option.
+// What the parser found: each of the program's options' last value (empty
+// for one that takes none) by its long name, the toolkit's options in the
+// order given, and the arguments that are no option.
 struct Parsed {
     std::map<std::string, std::string, std::less<>> values;
+    std::vector<std::pair<const Option*, std::string>> toolkit;
     std::vector<std::string> positional;
     bool has(std::string_view name) const { return values.find(name) != values.end(); }
     const std::string& value(std::string_view name) const { return values.find(name)->second; }
 };
 
-// Step 2: the program's options read GNU style: -b VALUE, -bVALUE (and
-// -b=VALUE), letters that take no value run together (-hv), --birth VALUE,
-// --birth=VALUE and unambiguous abbreviations; "--" ends the options. The
-// first unknown option is reported before any other fault, as the program
-// always has.
+// The toolkit option a single-dash word names (-platform, -style=fusion),
+// by its whole name.
+const Option* ToolkitWord(std::string_view name) {
+    for (const Option& o : kOptions)
+        if (o.toolkit && name == o.name) return &o;
+    return nullptr;
+}
+
+// The arguments read in one pass, GNU style: the program's options as -b
+// VALUE, -bVALUE (and -b=VALUE), letters that take no value run together
+// (-hv), --birth VALUE, --birth=VALUE and unambiguous abbreviations; the
+// toolkit's by their own rule, a single dash and the whole word (-platform
+// NAME, -platform=NAME), or two dashes as the program's own. An option that
+// takes a value takes the rest of its word or else the next argument,
+// whatever that begins with, as getopt_long does; "--" ends the options.
+// The first unknown option is reported before any other fault, as the
+// program always has.
 std::optional<Reading> Parse(const std::vector<std::string>& args, Parsed& parsed) {
     std::optional<QString> unknown, fault;
     const auto found = [&](std::optional<QString>& first, QString what) {
         if (!first) first = std::move(what);
     };
+    const auto take = [&](const Option& option, std::string value) {
+        if (option.toolkit) parsed.toolkit.emplace_back(&option, std::move(value));
+        else parsed.values[option.name] = std::move(value);
+    };
     bool endOfOptions = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (endOfOptions || arg.size() < 2 || arg[0] != '-') {
             parsed.positional.emplace_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == "--") {
             endOfOptions = true;
-        } else if (arg[1] == '-') {
-            const Split split = SplitAtEquals(arg.substr(2));
+            continue;
+        }
+        const bool twoDashes = arg[1] == '-';
+        const Split split = SplitAtEquals(arg.substr(twoDashes ? 2 : 1));
+        const Option* option = twoDashes ? nullptr : ToolkitWord(split.name);
+        if (twoDashes) {
             const LongMatch match = MatchLong(split.name);
             if (!match.option && match.candidates.isEmpty()) {
                 found(unknown, QStringLiteral("「--%1」というオプションはありません。").arg(Shown(split.name)));
-            } else if (!match.option) {
+                continue;
+            }
+            if (!match.option) {
                 found(fault, QStringLiteral("「--%1」だけではどのオプションか決まりません（%2）。")
                                  .arg(Shown(split.name), match.candidates.join(QStringLiteral("、"))));
-            } else if (match.option->takesValue && !split.value && i + 1 >= args.size()) {
-                found(fault, MissingValue(LongForm(*match.option)));
-            } else if (!match.option->takesValue && split.value) {
-                found(fault, UnexpectedValue(LongForm(*match.option)));
-            } else {
-                parsed.values[match.option->name] =
-                    !match.option->takesValue ? std::string() : split.value ? std::string(*split.value) : args[++i];
+                continue;
             }
-        } else {
-            // Letters, each an option, up to one that takes a value: the
-            // rest of the word is its value, or else the next argument.
-            for (std::size_t pos = 1; pos < arg.size(); ++pos) {
-                const Option* option = nullptr;
-                for (const Option& o : kOptions)
-                    if (o.letter && o.letter == arg[pos]) option = &o;
-                // An unknown letter is named by the word typed (-stylesheet, not -s).
-                if (!option) {
-                    found(unknown, QStringLiteral("「%1」というオプションはありません。").arg(Shown(arg)));
-                    break;
-                }
-                const QString shortForm = QStringLiteral("-") + QLatin1Char(option->letter);
-                if (option->takesValue) {
-                    std::string_view rest = arg.substr(pos + 1);
-                    if (!rest.empty()) parsed.values[option->name] = rest.substr(rest[0] == '=' ? 1 : 0);
-                    else if (i + 1 < args.size()) parsed.values[option->name] = args[++i];
-                    else found(fault, MissingValue(shortForm));
-                    break;
-                }
-                parsed.values[option->name] = std::string();
-                if (pos + 1 < arg.size() && arg[pos + 1] == '=') {
-                    found(fault, UnexpectedValue(shortForm));
-                    break;
-                }
+            option = match.option;
+        }
+        if (option) {
+            // A whole word: the value after its '=', or the next argument.
+            const QString named = twoDashes ? LongForm(*option) : QStringLiteral("-") + QLatin1String(option->name);
+            if (option->takesValue && !split.value && i + 1 >= args.size())
+                found(fault, MissingValue(named));
+            else if (!option->takesValue && split.value)
+                found(fault, UnexpectedValue(named));
+            else
+                take(*option, !option->takesValue ? std::string() : split.value ? std::string(*split.value) : args[++i]);
+            continue;
+        }
+        // Letters, each an option, up to one that takes a value: the rest of
+        // the word is its value, or else the next argument.
+        for (std::size_t pos = 1; pos < arg.size(); ++pos) {
+            const Option* letter = nullptr;
+            for (const Option& o : kOptions)
+                if (o.letter && o.letter == arg[pos]) letter = &o;
+            // An unknown letter is named by the word typed (-stylesheet, not -s).
+            if (!letter) {
+                found(unknown, QStringLiteral("「%1」というオプションはありません。").arg(Shown(arg)));
+                break;
+            }
+            const QString shortForm = QStringLiteral("-") + QLatin1Char(letter->letter);
+            if (letter->takesValue) {
+                std::string_view rest = arg.substr(pos + 1);
+                if (!rest.empty()) take(*letter, std::string(rest.substr(rest[0] == '=' ? 1 : 0)));
+                else if (i + 1 < args.size()) take(*letter, args[++i]);
+                else found(fault, MissingValue(shortForm));
+                break;
+            }
+            take(*letter, std::string());
+            if (pos + 1 < arg.size() && arg[pos + 1] == '=') {
+                found(fault, UnexpectedValue(shortForm));
+                break;
             }
         }
     }
     if (unknown) return UsageError(*unknown);
     if (fault) return UsageError(*fault);
     return std::nullopt;
+}
+
+// The toolkit's options taken: those that choose the display into the
+// environment, where the display is chosen from before the toolkit starts,
+// the others into the toolkit's arguments (argv[0] first, as QApplication
+// takes them).
+void TakeToolkitOptions(const Parsed& parsed, char* program, Options& options) {
+    for (const auto& [option, value] : parsed.toolkit) {
+        if (option->environment) {
+            qputenv(option->environment, QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+            continue;
+        }
+        options.toolkitStrings.push_back(QByteArray("-") + option->name);
+        if (option->takesValue) options.toolkitStrings.push_back(QByteArray::fromStdString(value));
+    }
+    options.toolkitArgs.push_back(program);
+    for (QByteArray& s : options.toolkitStrings) options.toolkitArgs.push_back(s.data());
+    options.toolkitArgc = static_cast<int>(options.toolkitArgs.size());
+    options.toolkitArgs.push_back(nullptr);
 }
 
 // A width by the numeric rule (blanks around, full-width digits, leading
@@ -275,7 +279,7 @@ std::optional<double> ReadScale(const std::string& text) {
     return factor;
 }
 
-// Step 3: the values checked and taken into `r`'s options.
+// The values checked and taken into `r`'s options.
 Reading Checked(const Parsed& parsed, Reading r) {
     if (parsed.has("help")) {
         r.exitCode = 0;
@@ -304,10 +308,11 @@ Reading Checked(const Parsed& parsed, Reading r) {
         const std::string& name = parsed.value("output");
         r.options.output = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
         if (!r.options.birth) return UsageError(QStringLiteral("「--output」は「--birth」と一緒に使って下さい。"));
+        r.options.standardOutput = name == kStandardOutput;
         const QString decoded = QString::fromStdString(name);
         r.options.picture = PictureFormatOf(decoded);
-        const bool table = QFileInfo(decoded).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-        if (!table && !r.options.picture)
+        const bool table = ExtensionOf(decoded) == QLatin1String("csv");
+        if (!r.options.standardOutput && !table && !r.options.picture)
             return UsageError(QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf、.csv のどれかにして下さい。")
                                   .arg(Shown(name)));
     }
@@ -324,6 +329,9 @@ Reading Checked(const Parsed& parsed, Reading r) {
     }
     if (parsed.has("scale")) {
         if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--scale」は「--output」と一緒に使って下さい。"));
+        // Only a PNG has pixels; the vector pages and the table have none to scale.
+        if (r.options.picture != PictureFormat::Png)
+            return UsageError(QStringLiteral("「--scale」は PNG（.png）に書き出すときだけ使えます。"));
         const auto factor = ReadScale(parsed.value("scale"));
         if (!factor)
             return UsageError(QStringLiteral("「--scale」の値「%1」が正しくありません（1 から 4 までの倍率で指定して下さい）。")
@@ -358,15 +366,10 @@ std::optional<WrittenDate> ReadDate(const QString& text) {
 
 Reading ReadCommandLine(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
-    Reading r;
-    std::vector<std::string> ours;
-    if (auto refused = TakeToolkitOptions(args, ours, r.options)) return *refused;
-    r.options.toolkitArgs.push_back(argc > 0 ? argv[0] : nullptr);
-    for (QByteArray& s : r.options.toolkitStrings) r.options.toolkitArgs.push_back(s.data());
-    r.options.toolkitArgc = static_cast<int>(r.options.toolkitArgs.size());
-    r.options.toolkitArgs.push_back(nullptr);
     Parsed parsed;
-    if (auto refused = Parse(ours, parsed)) return *refused;
+    if (auto refused = Parse(args, parsed)) return *refused;
+    Reading r;
+    TakeToolkitOptions(parsed, argc > 0 ? argv[0] : nullptr, r.options);
     return Checked(parsed, std::move(r));
 }
 

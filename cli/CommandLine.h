@@ -1,6 +1,6 @@
 // The program's command line: its own options (GNU style, Japanese texts)
-// and the few toolkit options it still accepts, read in three steps: the
-// toolkit's options taken out, the rest parsed, the values checked.
+// and the few toolkit options it still accepts, read in one pass, then the
+// values checked.
 #pragma once
 
 #include <QByteArray>
@@ -35,11 +35,16 @@ struct WrittenDate {
 // Whether it is a date the program accepts is for the program's checks.
 std::optional<WrittenDate> ReadDate(const QString& text);
 
+// The name --output takes for standard output: the values as a table for a
+// pipeline (LF line ends, no byte-order mark), never a picture.
+inline constexpr char kStandardOutput[] = "-";
+
 struct Options {
     std::optional<WrittenDate> birth;      // --birth
     std::optional<WrittenDate> date;       // --date, only with --birth
     QByteArray output;                     // --output, the name's bytes; empty for the window
     std::optional<PictureFormat> picture;  // --output's picture format; none for a .csv: the values
+    bool standardOutput = false;           // --output -: the values on standard output, for a pipeline
     int width = 0;                         // --width, or DefaultWidth()
     double scale = 1;                      // --scale: the PNG's pixels to a logical pixel, 1 to 4
     // The arguments for the toolkit: the program's name and the toolkit

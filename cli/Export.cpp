@@ -2,12 +2,12 @@
 #include "cli/Start.h"
 
 #include <QGuiApplication>
-#include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
@@ -88,19 +88,27 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-// The chart's days as a table for spreadsheets: a header row, then each day
-// of the chart with its date (ISO 8601), the days lived and the three
-// rhythms in whole percent as the chart's description gives them; UTF-8
-// with a byte-order mark (so that spreadsheet programs read the header
-// right), fields and line ends as RFC 4180 has them.
+// How a table begins and ends its lines. For spreadsheets a byte-order mark
+// (so that they read the Japanese header right) and CRLF, as RFC 4180 has
+// them; for a pipeline neither, as the shell's tools read lines.
+struct TableForm {
+    std::string_view start, lineEnd;
+};
+constexpr TableForm kForSpreadsheets{"\xEF\xBB\xBF", "\r\n"};
+constexpr TableForm kForPipelines{"", "\n"};
+
+// The chart's days as a table: a header row, then each day of the chart
+// with its date (ISO 8601), the days lived and the three rhythms in whole
+// percent as the chart's description gives them; UTF-8, fields as RFC 4180
+// has them.
 // Fields: HYOJI's; reads hyoji_su, disp_tuusan, sei_tuusan, and RhythmOfDay's.
-QByteArray ValuesTable(Module1& m) {
+QByteArray ValuesTable(Module1& m, const TableForm& form) {
     NoDrawing none;
     clsTavo(m, none, {}).HYOJI();
-    std::string table = "\xEF\xBB\xBF";
+    std::string table(form.start);
     const auto row = [&](std::initializer_list<std::string> fields) {
         for (const std::string& f : fields) table += (&f == fields.begin() ? "" : ",") + CsvField(f);
-        table += "\r\n";
+        table += form.lineEnd;
     };
     const auto percent = [](const RhythmKind& r) { return std::string(r.name) + "(%)"; };
     row({"日付", "生まれてからの日数", percent(kRhythms[0]), percent(kRhythms[1]), percent(kRhythms[2])});
@@ -118,13 +126,28 @@ QByteArray ValuesTable(Module1& m) {
     return QByteArray::fromStdString(table);
 }
 
-// --output with a .csv: the values of the chart the width asks for, with no
-// toolkit at all (a table needs no font).
+// `bytes` on standard output, every one of them (WriteOut), and the output
+// closed after them: a file on a network's file system may report its
+// failure only then. The errno when either fails.
+std::optional<int> WriteStandardOutput(const QByteArray& bytes) {
+    if (const int error = WriteOut(STDOUT_FILENO, bytes)) return error;
+    if (close(STDOUT_FILENO) != 0 && errno != EINTR) return errno;
+    return std::nullopt;
+}
+
+// --output with a .csv, or - for standard output: the values of the chart
+// the width asks for, with no toolkit at all (a table needs no font).
 int WriteTable(const Options& options, std::chrono::year_month_day today) {
     Module1 m;
     if (const auto refused = LoadChart(m, options, today, QSize(options.width, BoxHeight())))
         return Said(*refused, kExitRefused);
-    if (const auto failed = WriteWholeFile(options.output, ValuesTable(m)))
+    if (options.standardOutput) {
+        if (const auto error = WriteStandardOutput(ValuesTable(m, kForPipelines)))
+            return Said(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした（%1）。").arg(WriteFailure(*error)),
+                        kExitNotWritten);
+        return 0;
+    }
+    if (const auto failed = WriteWholeFile(options.output, ValuesTable(m, kForSpreadsheets)))
         return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
     return 0;
 }
@@ -140,9 +163,6 @@ std::optional<QString> CheckRequestedDates(const Options& options, std::chrono::
 }
 
 int WritePicture(const Options& options, std::chrono::year_month_day today, char* programName) {
-    // A limit on the file's size (ulimit -f) fails the write, which says so,
-    // rather than ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
     if (!options.picture) return WriteTable(options, today);
     // No display: fonts and images only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -168,14 +188,12 @@ int WritePicture(const Options& options, std::chrono::year_month_day today, char
 
 std::optional<int> RunBeforeWindows(Reading& reading, std::chrono::year_month_day today, char* programName) {
     if (reading.exitCode) {
-        std::fputs(reading.out.toUtf8().constData(), stdout);
+        const int error = WriteOut(STDOUT_FILENO, reading.out.toUtf8());
         std::fputs(reading.err.toUtf8().constData(), stderr);
         // The help or version lost (a full disk, a closed output) is said.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            const int error = errno;
+        if (error)
             return Said(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした（%1）。").arg(WriteFailure(error)),
                         kExitNotShown);
-        }
         return reading.exitCode;
     }
     if (const auto refused = CheckRequestedDates(reading.options, today)) return Said(*refused, kExitRefused);

@@ -25,8 +25,8 @@ std::optional<int> RunBeforeWindows(Reading& reading, std::chrono::year_month_da
 std::optional<QString> CheckRequestedDates(const Options& options, std::chrono::year_month_day today);
 
 // --output: the chart written to the file (a picture on the offscreen
-// platform, or its values as a table), no window and no display. Prints
-// what went wrong; returns the exit code.
+// platform, or its values as a table, to standard output for -), no window
+// and no display. Prints what went wrong; returns the exit code.
 int WritePicture(const Options& options, std::chrono::year_month_day today, char* programName);
 
 // The windows: the desktop session opened, the main window shown with the

@@ -298,8 +298,8 @@ std::string displayFailedMessage() {
     const bool display = chosen.isEmpty() || chosen.startsWith(QLatin1String("xcb")) || chosen.startsWith(QLatin1String("wayland"));
     if (display && !namedDisplays().empty()) return unreachable();
     if (display && !haveX11() && env("WAYLAND_SOCKET").empty())
-        return chosen.isEmpty() ? noneNamed() : noneNamedFor(chosen.toStdString());
-    return std::string(kProgram) + "QT_QPA_PLATFORM=" + utf8::Shown(chosen.toStdString()) + " の画面を開けませんでした。";
+        return chosen.isEmpty() ? noneNamed() : noneNamedFor(env("QT_QPA_PLATFORM"));
+    return std::string(kProgram) + "QT_QPA_PLATFORM=" + shownEnv("QT_QPA_PLATFORM") + " の画面を開けませんでした。";
 }
 
 std::optional<std::string> checkScreens() {

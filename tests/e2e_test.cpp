@@ -810,6 +810,7 @@ private:
     bool EnterBirthDate();
     bool Redisplay();
     bool DestroyFromOutside();
+    bool WalkTheChart();
     bool ExitByKeyboard();
     bool WaylandSession() { return RunWayland(totalToday_); }
 
@@ -1253,6 +1254,7 @@ const std::vector<Scenario::Named>& Scenario::All() {
         {"birth date typed into the dialog: today's chart", &Scenario::EnterBirthDate},
         {"再表示 with 2014-03-15 typed into the date fields: its chart", &Scenario::Redisplay},
         {"the help window and the dialog destroyed from outside", &Scenario::DestroyFromOutside},
+        {"the chart walked with ← → Page Up/Down, the wheel and Home", &Scenario::WalkTheChart},
         {"Ctrl+X in the day field ends the program", &Scenario::ExitByKeyboard},
     };
     return all;
@@ -1456,6 +1458,79 @@ bool Scenario::DestroyFromOutside() {
     if (!WaitForChart("the chart after the destroyed dialog", total_, main_.geometry, shot_, frame_)) return false;
     Save(shot_, QStringLiteral("e2e_after_windowclose.png"));
     return true;
+}
+
+// From the chart of 2014-03-15 with the focus in the day field: back to the
+// chart with Shift+Tab, then each key or wheel turn over it draws the chart
+// of its day in the place where the chart was found, and the curves of the
+// step before no longer fit.
+bool Scenario::WalkTheChart() {
+    if (!Keys("main: day field → chart", {QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"),
+                                           QStringLiteral("shift+Tab")}))
+        return false;
+    // The pointer rests low on the chart, under the curves, and leaves it
+    // after each turn, so that no tooltip covers them.
+    const QString x = QString::number(frame_.left + frame_.width / 2);
+    const QString y = QString::number(frame_.top + frame_.height - 3);
+    const QStringList over{QStringLiteral("mousemove"), QStringLiteral("--sync"), x, y};
+    const QStringList away{QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")};
+    const auto wheel = [&](QStringList turn) { return over + turn + away; };
+    struct Move {
+        const char* what;
+        QStringList xdotool;
+        int32_t total;  // days from the birth date to the day then shown
+    };
+    const int32_t t = total_;
+    const QStringList click4{QStringLiteral("click"), QStringLiteral("4")};
+    const QStringList click5{QStringLiteral("click"), QStringLiteral("5")};
+    const Move moves[] = {
+        {"→: a day on", {QStringLiteral("key"), QStringLiteral("Right")}, t + 1},
+        {"Page Down: a chart's days on", {QStringLiteral("key"), QStringLiteral("Next")}, t + 1 + kHyojiSu},
+        {"←: a day back", {QStringLiteral("key"), QStringLiteral("Left")}, t + kHyojiSu},
+        {"Page Up: a chart's days back", {QStringLiteral("key"), QStringLiteral("Prior")}, t},
+        {"the wheel down a notch (click 5): a day on", wheel(click5), t + 1},
+        {"the wheel up two notches (click 4 click 4): two days back", wheel(click4 + click4), t - 1},
+        {"Shift + the wheel down a notch: a chart's days on",
+         wheel(QStringList{QStringLiteral("keydown"), QStringLiteral("shift")} + click5 +
+               QStringList{QStringLiteral("keyup"), QStringLiteral("shift")}),
+         t - 1 + kHyojiSu},
+        {"Home: back to today", {QStringLiteral("key"), QStringLiteral("Home")}, totalToday_},
+    };
+    int32_t before = total_;
+    for (const Move& move : moves) {
+        Step(std::string(move.what) + ": the chart for " + std::to_string(move.total) + " days");
+        if (!XdotoolStep(move.what, move.xdotool)) return false;
+        // The chart stays where it was found: only its curves are awaited.
+        std::vector<CurveCheck> now;
+        const bool drawn = WaitUntil(
+            [&] {
+                if (!Alive()) return true;
+                shot_ = Screenshot();
+                now = CheckCurves(shot_, frame_, move.total);
+                return AllMatch(now);
+            },
+            15s * gSlow, 300ms);
+        if (!Alive()) return Fail(move.what, "the program ended while waiting for the chart");
+        if (!drawn)
+            return Fail(move.what, "the chart for total = " + std::to_string(move.total) + " days did not appear within " +
+                                       std::to_string(15 * gSlow) + " s; its curves compared:\n" + Describe(now));
+        // Where the phases differ, the curves of the day before must miss.
+        const std::vector<CurveCheck> stale = CheckCurves(shot_, frame_, before);
+        int checked = 0, missed = 0;
+        for (size_t k = 0; k < stale.size(); ++k) {
+            if ((move.total - before) % fact::kRhythms[k].period == 0) continue;
+            checked += stale[k].checked;
+            missed += stale[k].checked - stale[k].matched;
+        }
+        if (checked > 0 && missed < std::max(3, checked / 4))
+            return Fail(move.what, "the chart before the step still fits the screen: only " + std::to_string(missed) +
+                                       " of " + std::to_string(checked) + " of its points are missing\n" +
+                                       Describe(stale));
+        before = move.total;
+    }
+    Save(shot_, QStringLiteral("e2e_walked_to_today.png"));
+    // The focus back in the day field, where the next scenario presses Ctrl+X.
+    return Keys("main: chart → day field", {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
 }
 
 bool Scenario::ExitByKeyboard() {

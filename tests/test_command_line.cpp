@@ -1,17 +1,20 @@
 // The command line of the built program, end to end: help and version with
 // no display, refusals in the program's words with nothing written, pictures
 // written without a display (PNG, SVG, PDF) whose curves stand where the
-// dates put them, and the PNG pixel for pixel the main window's chart.
+// dates put them, the PNG pixel for pixel the main window's chart, and the
+// table of values, for spreadsheets and on standard output for scripts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -25,12 +28,17 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +55,9 @@
 #endif
 #ifndef NO_JAPANESE_FONTS
 #error "NO_JAPANESE_FONTS must name a font configuration without Japanese"
+#endif
+#ifndef WRITE_FAULTS
+#error "WRITE_FAULTS must name the library of faults in the file system (write_faults.cpp)"
 #endif
 
 namespace {
@@ -132,6 +143,31 @@ void Write(const QString& path, const QByteArray& data) {
 }
 
 QStringList Entries(const QString& dir) { return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+// Names as one line, for a message.
+std::string Listed(const QStringList& names) { return names.join(u' ').toStdString(); }
+
+// The folder as the kernel names it (links resolved), as the fault library
+// matches it.
+QString Canonical(const QTemporaryDir& dir) { return QFileInfo(dir.path()).canonicalFilePath(); }
+
+// The environment that puts the faults in the file system
+// (tests/write_faults.cpp) in front of the C library for the files in
+// `folder`, `faults` as WRITE_FAULT takes them. AddressSanitizer is told not
+// to mind the library standing before it.
+std::vector<std::string> FaultEnvironment(const QString& folder, const QString& faults) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" WRITE_FAULTS, "WRITE_FAULT_FOLDER=" + folder.toStdString(),
+            "WRITE_FAULT=" + faults.toStdString(),
+            "ASAN_OPTIONS=" + (asan && *asan ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0"};
+}
+
+// The same as a prefix for RunProgram.
+QString WithFaults(const QString& folder, const QString& faults) {
+    QString prefix = QStringLiteral("exec env");
+    for (const std::string& v : FaultEnvironment(folder, faults)) prefix += QStringLiteral(" '%1'").arg(QString::fromStdString(v));
+    return prefix;
+}
 
 TEST(CommandLine, HelpAndVersionWithoutADisplay) {
     for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
@@ -231,6 +267,12 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
         {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "0.5"}, 64, "倍率で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "4.01"}, 64, "倍率で指定して下さい）。"},
         {{"--birth", "1990-05-12", "-o", "x.png", "--scale", "2x"}, 64, "倍率で指定して下さい）。"},
+        // A scale means something only for a PNG's pixels, the default one too
+        // (and nothing is written: the folder is seen below).
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.svg"), "--scale", "2"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.pdf"), "--scale", "1"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "--scale=2", "-o", dir.filePath("x.CSV")}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", "-", "--sc", "3"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
         {{"--s", "x"}, 64, "だけではどのオプションか決まりません（--scale、--style）。"},
         {{"--birth", "1990-05-12", "-platform"}, 64, "「-platform」の後に値がありません。"},
         {{"stray"}, 64, "余分な引数「stray」があります。"},
@@ -356,6 +398,10 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
         return lstat(path.constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
     };
 
+    // A name in the folder of `length` characters, ending in `extension`.
+    const auto longName = [&](int length, const QString& extension) {
+        return dir.filePath(QString(length - extension.size(), u'x') + extension);
+    };
     const struct {
         QString target;
         const char* says;
@@ -365,6 +411,11 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
         {kept + QStringLiteral("/chart.png"), "（そのフォルダがありません）", false},  // a file for its folder
         {dir.filePath(QString(300, u'x') + QStringLiteral(".png")), "（ファイル名が長すぎます）", false},
         {dir.filePath(QString(300, u'x') + QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        // Names whose extension lies beyond the 32 768th character.
+        {longName(32772, QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        {longName(32772, QStringLiteral(".png")), "（ファイル名が長すぎます）", false},
+        {longName(40000, QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
+        {longName(70000, QStringLiteral(".Svg")), "（ファイル名が長すぎます）", false},
         {folder, "はフォルダなので、書き込みません。", false},
         {QFile::decodeName(fifo), "は普通のファイルではない", false},
         {toFifo, "は普通のファイルではない", false},
@@ -421,6 +472,182 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
             EXPECT_EQ(QFileInfo::exists(target), earlier) << name;
         }
     }
+}
+
+// Each failure a write can meet, made by the fault library at its call, is
+// said in one Japanese line naming it, on the way through an unnamed file
+// and through a hidden one (the file system without O_TMPFILE); the earlier
+// file is kept and named, nothing new is left. The sync before the new file
+// takes the target's name is among them: were it left out, the failing sync
+// would not be met. Interruptions, an output not ready for a moment and a
+// file system without unnamed files, or without a way to name one, still
+// write the same bytes.
+TEST(CommandLine, EachFailureOfAWriteIsSaidInJapaneseAndLeavesTheOldFile) {
+    const struct {
+        const char* faults;
+        const char* says;
+        bool onlyReplacing;  // the call is made only when a file is replaced
+    } cases[] = {
+        {"write:EIO", "ディスクの読み書きに失敗しました", false},
+        {"fdatasync:EIO", "ディスクの読み書きに失敗しました", false},
+        {"tmpfile:EOPNOTSUPP,fdatasync:EIO", "ディスクの読み書きに失敗しました", false},
+        {"fchmod:EIO", "ディスクの読み書きに失敗しました", true},
+        {"close:EIO", "ディスクの読み書きに失敗しました", false},
+        {"tmpfile:EOPNOTSUPP,close:EIO", "ディスクの読み書きに失敗しました", false},
+        {"renameat:EBUSY", "使用中のため置き換えられません", true},
+        {"tmpfile:EOPNOTSUPP,renameat:EXDEV", "別のファイルシステムをまたいでいます", false},
+        {"linkat:EMLINK", "リンクの数が多すぎます", false},
+        {"write:ENOSPC", "ディスクがいっぱいです", false},
+        {"write:EDQUOT", "ディスクがいっぱいです", false},
+        {"write:0", "ディスクがいっぱいです", false},  // a write that takes nothing
+        {"write:EPIPE", "書き出し先のパイプが閉じられています", false},
+        {"write:EBADF", "書き出し先が開かれていません", false},
+        {"write:ENXIO", "その装置がありません", false},
+        {"write:ETXTBSY", "実行中のプログラムのファイルです", false},
+        {"tmpfile:EACCES", "そこへの書き込みが許されていません", false},
+        {"tmpfile:EROFS", "読み取り専用の場所です", false},
+        {"write:EPROTO", "予期しないエラー EPROTO", false},
+        {"write:4000", "予期しないエラー 番号 4000", false},
+    };
+    for (const auto& c : cases)
+        for (const bool earlier : {true, false}) {
+            if (c.onlyReplacing && !earlier) continue;
+            QTemporaryDir dir;
+            const QString folder = Canonical(dir);
+            const QString target = folder + QStringLiteral("/chart.csv");
+            if (earlier) Write(target, "kept");
+            const std::string what = std::string(c.faults) + (earlier ? " over a file" : "");
+            const Result r = RunProgram({"--birth", "1990-05-12", "--output", target},
+                                        WithFaults(folder, QString::fromLatin1(c.faults)));
+            EXPECT_EQ(r.code, 3) << what << ": " << r.err.toStdString();
+            QString line = QStringLiteral("pemu-biorhythm: 「%1」を書き込めませんでした（%2）。").arg(target, QString::fromUtf8(c.says));
+            if (earlier) line += QStringLiteral("元のファイルはそのままです。");
+            EXPECT_EQ(r.err.trimmed().toStdString(), line.toStdString()) << what;
+            EXPECT_EQ(Listed(Entries(folder)), earlier ? "chart.csv" : "") << what;
+            if (earlier) {
+                EXPECT_EQ(Contents(target), "kept") << what;
+            }
+        }
+
+    QTemporaryDir plain;
+    const QString reference = plain.filePath(QStringLiteral("chart.csv"));
+    ASSERT_EQ(RunProgram({"--birth", "1990-05-12", "--output", reference}).code, 0);
+    for (const char* faults : {"write:EINTR:3", "write:EAGAIN:3", "tmpfile:EOPNOTSUPP", "tmpfile:EISDIR", "tmpfile:EINVAL",
+                               "linkat:ENOENT"})
+        for (const bool earlier : {true, false}) {
+            QTemporaryDir dir;
+            const QString folder = Canonical(dir);
+            const QString target = folder + QStringLiteral("/chart.csv");
+            if (earlier) Write(target, "kept");
+            const std::string what = std::string(faults) + (earlier ? " over a file" : "");
+            const Result r = RunProgram({"--birth", "1990-05-12", "--output", target}, WithFaults(folder, QString::fromLatin1(faults)));
+            EXPECT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+            EXPECT_TRUE(Contents(target) == Contents(reference)) << what;
+            EXPECT_EQ(Listed(Entries(folder)), "chart.csv") << what;
+        }
+}
+
+// Starts the program with `args` and the fault library holding it in `hold`
+// (write or fdatasync) on files in `folder`; once it is held there, sends it
+// `sent`. Gives the signal that ended it, 0 when it ended otherwise, -1 when
+// it was never held.
+int SignalWhileHeld(const QStringList& args, const QString& folder, const QString& faults, const char* hold, int sent) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return -1;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        bool dropped = false;
+        for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "ASAN_OPTIONS="})
+            dropped = dropped || v.rfind(name, 0) == 0;
+        if (!dropped) env.push_back(v);
+    }
+    for (const std::string& v : FaultEnvironment(folder, faults)) env.push_back(v);
+    env.push_back(std::string("WRITE_FAULT_HOLD=") + hold);
+    env.push_back("WRITE_FAULT_HOLD_FD=" + std::to_string(ready[1]));
+    std::vector<std::string> argv{PROGRAM_PATH};
+    for (const QString& a : args) argv.push_back(a.toStdString());
+    std::vector<char*> envp, argvp;
+    for (std::string& v : env) envp.push_back(v.data());
+    for (std::string& a : argv) argvp.push_back(a.data());
+    envp.push_back(nullptr);
+    argvp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // As from a terminal: the ending signals with their default actions.
+        fcntl(ready[1], F_SETFD, 0);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        for (const int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(argvp[0], argvp.data(), envp.data());
+        _exit(127);
+    }
+    close(ready[1]);
+    // Held: a byte on the pipe. Ended: the pipe closed, its one writer gone.
+    pollfd p{ready[0], POLLIN, 0};
+    char byte = 0;
+    const bool held = poll(&p, 1, 30000) == 1 && read(ready[0], &byte, 1) == 1;
+    kill(pid, held ? sent : SIGKILL);
+    p = {ready[0], POLLIN, 0};
+    if (poll(&p, 1, 30000) != 1) kill(pid, SIGKILL);  // not ended by the signal
+    close(ready[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!held) return -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// SIGTERM, SIGHUP or SIGINT while the file is being written ends the program
+// by that signal (the shell's 128 + n), and leaves the folder as it was: the
+// old file with its old bytes, or nothing, through an unnamed file and
+// through a hidden one. SIGKILL, which nothing can catch, leaves nothing
+// either where the file system has unnamed files (O_TMPFILE).
+TEST(CommandLine, EndingSignalsWhileAFileIsWrittenLeaveOnlyTheOldFile) {
+    QTemporaryDir probe;
+    const int unnamed = open(QFile::encodeName(probe.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) close(unnamed);
+    const struct {
+        int signal;
+        const char* hold;
+        const char* faults;
+        const char* name;
+    } cases[] = {
+        {SIGTERM, "fdatasync", "", "chart.png"},
+        {SIGHUP, "fdatasync", "", "chart.csv"},
+        {SIGINT, "write", "", "chart.png"},
+        {SIGTERM, "write", "tmpfile:EOPNOTSUPP", "chart.csv"},
+        {SIGHUP, "fdatasync", "tmpfile:EOPNOTSUPP", "chart.png"},
+        {SIGINT, "fdatasync", "tmpfile:EOPNOTSUPP", "chart.csv"},
+        {SIGKILL, "fdatasync", "", "chart.png"},
+        {SIGKILL, "write", "", "chart.csv"},
+    };
+    for (const auto& c : cases)
+        for (const bool earlier : {true, false}) {
+            const std::string what = std::string(strsignal(c.signal)) + " in " + c.hold + " " + c.faults + " " + c.name +
+                                     (earlier ? " over a file" : "");
+            if (c.signal == SIGKILL && unnamed < 0) {
+                std::printf("skipped, no unnamed files here: %s\n", what.c_str());
+                continue;
+            }
+            QTemporaryDir dir;
+            const QString folder = Canonical(dir);
+            const QString target = folder + QLatin1Char('/') + QLatin1String(c.name);
+            const QByteArray old = "the old file's bytes";
+            if (earlier) Write(target, old);
+            const int ended = SignalWhileHeld({"--birth", "1990-05-12", "--output", target}, folder,
+                                              QString::fromLatin1(c.faults), c.hold, c.signal);
+            EXPECT_EQ(ended, c.signal) << what;
+            EXPECT_EQ(Listed(Entries(folder)), earlier ? c.name : "") << what;
+            if (earlier) {
+                EXPECT_EQ(Contents(target), old) << what;
+            }
+        }
 }
 
 // 1990-05-12 to 2014-03-15, 8708 days.
@@ -630,22 +857,107 @@ TEST(CommandLine, AbbreviationsAndWidthsAskForTheSame) {
     }
 }
 
-// The help and the version lost on their way out (a full disk, a closed
-// output) are said in one line, with exit code 1, as GNU programs do.
-TEST(CommandLine, HelpAndVersionThatCannotBeWrittenAreSaid) {
+// What GNU getopt_long does with an option that requires a value: it takes
+// the rest of its word, or else the next argument, whatever that begins
+// with (a dash, two dashes, a toolkit option's name, "--" itself). The
+// toolkit's options, which take their values the same way, change nothing
+// of that, neither as a value nor as the option. Each in a folder of its
+// own, where the file it writes, and nothing else, is found.
+TEST(CommandLine, AnOptionsValueIsTheNextArgumentWhateverItBeginsWith) {
     const struct {
-        const char* redirect;
-        const char* reason;
-    } outputs[] = {{"exec >/dev/full", "（ディスクがいっぱいです）"}, {"exec >&-", "（"}};
+        std::vector<QByteArray> args;
+        int code;
+        const char* says;  // in the first line
+        const char* made;  // the one file written
+    } cases[] = {
+        // A toolkit option's name as a value of ours.
+        {{"-b", "1990-05-12", "-o", "-style.csv"}, 0, nullptr, "-style.csv"},
+        {{"-b", "1990-05-12", "--output", "--reverse.csv"}, 0, nullptr, "--reverse.csv"},
+        {{"-b", "1990-05-12", "-w", "200", "-o", "-platform.png"}, 0, nullptr, "-platform.png"},
+        {{"-b", "1990-05-12", "-o", "-style", "x.csv"}, 64, "余分な引数「x.csv」があります。", nullptr},
+        {{"-b", "1990-05-12", "-o", "--reverse"}, 64, "「--reverse」には書き出せません。", nullptr},
+        {{"-b", "-platform", "x"}, 64, "余分な引数「x」があります。", nullptr},
+        {{"--birth", "-display"}, 64, "「--birth」の日付「-display」が読めません", nullptr},
+        {{"-b", "1990-05-12", "-d", "-reverse"}, 64, "「--date」の日付「-reverse」が読めません", nullptr},
+        {{"-b", "1990-05-12", "-o", "x.png", "-w", "-style"}, 64, "「--width」の値「-style」が正しくありません", nullptr},
+        {{"-b", "1990-05-12", "-o", "x.png", "--scale", "--platform=x"}, 64, "「--scale」の値「--platform=x」が正しくありません", nullptr},
+        // Any option's name, and the end of the options.
+        {{"-b", "1990-05-12", "-o", "-b"}, 64, "「-b」には書き出せません。", nullptr},
+        {{"-b", "1990-05-12", "-o", "--help"}, 64, "「--help」には書き出せません。", nullptr},
+        {{"-b", "1990-05-12", "-o", "--"}, 64, "「--」には書き出せません。", nullptr},
+        {{"-b1990-05-12", "-o", "--", "x.csv"}, 64, "余分な引数「x.csv」があります。", nullptr},
+        // A toolkit option takes the next argument likewise, whatever it is.
+        {{"-b", "1990-05-12", "-o", "x.csv", "-style", "-o"}, 0, nullptr, "x.csv"},
+        {{"-b", "1990-05-12", "-o", "x.csv", "-display", "--date=1990-01-01"}, 0, nullptr, "x.csv"},
+        {{"-platform", "-b", "1990-05-12"}, 64, "余分な引数「1990-05-12」があります。", nullptr},
+        // A toolkit option's word takes no letters of ours, nor a value it has none for.
+        {{"-reverse=1"}, 64, "「-reverse」は値をとりません。", nullptr},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const Result r = RunWithBytes(c.args, dir.path());
+        QStringList args;
+        for (const QByteArray& a : c.args) args << QString::fromUtf8(a);
+        const std::string what = args.join(u' ').toStdString();
+        EXPECT_EQ(r.code, c.code) << what << ": " << r.err.toStdString();
+        const QStringList lines = OwnLines(r.err);
+        if (c.says) {
+            ASSERT_EQ(lines.size(), 2) << what << ": " << r.err.toStdString();
+            EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.says))) << what << ": " << lines[0].toStdString();
+        } else {
+            EXPECT_EQ(lines, QStringList()) << what;
+        }
+        EXPECT_EQ(Entries(dir.path()), c.made ? QStringList{QString::fromUtf8(c.made)} : QStringList()) << what;
+        if (c.made) {
+            EXPECT_GT(QFileInfo(dir.filePath(QString::fromUtf8(c.made))).size(), 100) << what;
+        }
+    }
+}
+
+// The help and the version lost on their way out are said in one line with
+// the reason, and exit code 1, as GNU programs do: a full disk, a closed
+// output, a pipe nobody reads (SIGPIPE ignored, as Python leaves it), a file
+// size limit (which does not end the program), a write that takes nothing;
+// an output that is not ready a moment, or interrupted, is written all the
+// same.
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenAreSaid) {
+    QTemporaryDir dir;
+    const QString folder = Canonical(dir);
+    const QString file = folder + QStringLiteral("/out.txt");
+    const QString toFile = QStringLiteral(" >'%1'").arg(file);
+    const struct {
+        QString prefix;
+        const char* reason;  // nullptr: written
+    } outputs[] = {
+        {QStringLiteral("exec >/dev/full"), "（ディスクがいっぱいです）"},
+        {QStringLiteral("exec >&-"), "（書き出し先が開かれていません）"},
+        {QStringLiteral("exec python3 -c 'import os, sys; r, w = os.pipe(); os.close(r); os.dup2(w, 1); "
+                        "os.execv(sys.argv[1], sys.argv[1:])'"),
+         "（書き出し先のパイプが閉じられています）"},
+        {QStringLiteral("ulimit -f 0; exec") + toFile, "（ディスクがいっぱいです）"},
+        {WithFaults(folder, QStringLiteral("write:0")) + toFile, "（ディスクがいっぱいです）"},
+        {WithFaults(folder, QStringLiteral("write:EIO")) + toFile, "（ディスクの読み書きに失敗しました）"},
+        {WithFaults(folder, QStringLiteral("write:EAGAIN:2")) + toFile, nullptr},
+        {WithFaults(folder, QStringLiteral("write:EINTR:2")) + toFile, nullptr},
+    };
+    const Result help = RunProgram({QStringLiteral("--help")});
+    const Result version = RunProgram({QStringLiteral("--version")});
     for (const auto& o : outputs)
-        for (const char* option : {"--help", "--version"}) {
-            const Result r = RunProgram({QString::fromLatin1(option)}, QString::fromLatin1(o.redirect));
-            EXPECT_EQ(r.code, 1) << o.redirect << " " << option;
+        for (const Result* shown : {&help, &version}) {
+            const QString option = shown == &help ? QStringLiteral("--help") : QStringLiteral("--version");
+            const std::string what = o.prefix.toStdString() + " " + option.toStdString();
+            QFile::remove(file);
+            const Result r = RunProgram({option}, o.prefix);
+            if (!o.reason) {
+                EXPECT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+                EXPECT_TRUE(QString::fromUtf8(Contents(file)) == shown->out) << what;
+                continue;
+            }
+            EXPECT_EQ(r.code, 1) << what;
             const QStringList lines = OwnLines(r.err);
-            ASSERT_EQ(lines.size(), 1) << o.redirect << " " << option << ": " << r.err.toStdString();
-            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした")))
-                << lines[0].toStdString();
-            EXPECT_TRUE(lines[0].contains(QString::fromUtf8(o.reason))) << lines[0].toStdString();
+            ASSERT_EQ(lines.size(), 1) << what << ": " << r.err.toStdString();
+            EXPECT_EQ(lines[0].toStdString(), "pemu-biorhythm: 標準出力に書き出せませんでした" + std::string(o.reason) + "。")
+                << what;
         }
 }
 
@@ -670,6 +982,10 @@ TEST(CommandLine, ArgumentsAreEchoedEscapedAndNamesWrittenAsTheirBytes) {
         {{"-b", "1990-05-12", "-d", "\r1989-12-31"}, 1, "表示する日「\\x0D1989-12-31」: "},
         {{"-b", "1990-05-12", "-o", "no\x1b\xff/x.png"}, 3, "「no\\x1B\\xFF/x.png」を書き込めませんでした"},
         {{"-b", "1990-05-12", "-o", "no\x1b/x.csv"}, 3, "「no\\x1B/x.csv」を書き込めませんでした"},
+        // The names of a platform and a display, in the line that they cannot be opened.
+        {{"-platform", "no\xff" "such"}, 2, "QT_QPA_PLATFORM=no\\xFFsuch の画面を開けませんでした。"},
+        {{"--platform=\xfe\x1b" "x"}, 2, "QT_QPA_PLATFORM=\\xFE\\x1Bx の画面を開けませんでした。"},
+        {{"-display", ":47\xff"}, 2, "DISPLAY=:47\\xFF"},
     };
     for (const auto& c : cases) {
         const Result r = RunWithBytes(c.args, dir.path());
@@ -706,23 +1022,130 @@ TEST(CommandLine, ArgumentsAreEchoedEscapedAndNamesWrittenAsTheirBytes) {
     EXPECT_EQ(entries, 3);
 }
 
-// A symbolic link to a regular file: the file is replaced, the link kept;
-// a file replaced keeps its permissions.
-TEST(CommandLine, LinkedAndReplacedFilesKeepTheirPlaceAndPermissions) {
-    QTemporaryDir dir;
-    const QString real = dir.filePath(QStringLiteral("real.png"));
-    const QString link = dir.filePath(QStringLiteral("link.png"));
-    Write(real, "old");
-    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-    ASSERT_TRUE(QFile::link(real, link));
-    const Result r = RunProgram({"--birth", "1990-05-12", "--output", link});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(Contents(real).startsWith("\x89PNG"));
-    struct stat st {};
-    ASSERT_EQ(stat(QFile::encodeName(real).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"link.png", "real.png"}));
+// Everything under a folder, hidden entries and links that lead nowhere
+// included, as paths from it.
+QStringList Tree(const QString& dir) {
+    QStringList all;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) all << QDir(dir).relativeFilePath(it.next());
+    all.sort();
+    return all;
+}
+
+QByteArray LinkText(const QByteArray& path) {
+    char to[4096];
+    const ssize_t n = readlink(path.constData(), to, sizeof to);
+    return n < 0 ? QByteArray() : QByteArray(to, n);
+}
+
+// Each kind of target: a regular file is replaced keeping its permissions;
+// symbolic links are followed to the file they name, each relative one from
+// its own folder, however many in a row, and kept, a dangling one by making
+// the file it names; a link that leads nowhere that can be written is
+// refused with its reason and left as it was. Nothing else is made.
+TEST(CommandLine, EachKindOfTargetIsWrittenThroughItsLinksWhichAreKept) {
+    const QByteArray tooLong = QByteArray(300, 'x') + "/new.png";
+    const struct {
+        const char* what;
+        std::vector<std::pair<QByteArray, QByteArray>> links;  // name, what it holds ("@" for the folder)
+        const char* target;
+        const char* written;  // the file that gets the picture, nullptr when refused
+        const char* says;     // then the reason
+    } cases[] = {
+        {"a regular file", {}, "real.png", "real.png", nullptr},
+        {"a link", {{"link.png", "real.png"}}, "link.png", "real.png", nullptr},
+        {"an absolute link", {{"link.png", "@/real.png"}}, "link.png", "real.png", nullptr},
+        {"a dangling link", {{"link.png", "new.png"}}, "link.png", "new.png", nullptr},
+        {"a relative link", {{"sub/link.png", "../real.png"}}, "sub/link.png", "real.png", nullptr},
+        {"a dangling relative link", {{"sub/link.png", "deeper/new.png"}}, "sub/link.png", "sub/deeper/new.png", nullptr},
+        {"a chain of links",
+         {{"a.png", "sub/b.png"}, {"sub/b.png", "c.png"}, {"sub/c.png", "../real.png"}},
+         "a.png", "real.png", nullptr},
+        {"a chain ending dangling", {{"a.png", "sub/b.png"}, {"sub/b.png", "deeper/new.png"}}, "a.png",
+         "sub/deeper/new.png", nullptr},
+        {"a loop", {{"loop.png", "loop.png"}}, "loop.png", nullptr, "（シンボリックリンクが循環しているか、多すぎます）"},
+        {"a loop of two", {{"a.png", "sub/b.png"}, {"sub/b.png", "../a.png"}}, "a.png", nullptr,
+         "（シンボリックリンクが循環しているか、多すぎます）"},
+        {"a link into no folder", {{"link.png", "missing/new.png"}}, "link.png", nullptr, "（そのフォルダがありません）"},
+        {"a link to a name too long", {{"link.png", tooLong}}, "link.png", nullptr, "（ファイル名が長すぎます）"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        QDir().mkpath(dir.filePath(QStringLiteral("sub/deeper")));
+        const QString real = dir.filePath(QStringLiteral("real.png"));
+        Write(real, "old");
+        ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        for (const auto& [name, to] : c.links) {
+            const QByteArray held = to.startsWith('@') ? folder + to.mid(1) : to;
+            ASSERT_EQ(symlink(held.constData(), (folder + '/' + name).constData()), 0) << c.what;
+        }
+        QStringList expected = Tree(dir.path());
+        if (c.written && !expected.contains(QLatin1String(c.written))) {
+            expected << QString::fromLatin1(c.written);
+            expected.sort();
+        }
+
+        const Result r = RunProgram({"--birth", "1990-05-12", "--output", dir.filePath(QString::fromLatin1(c.target))});
+        if (c.written) {
+            EXPECT_EQ(r.code, 0) << c.what << ": " << r.err.toStdString();
+            EXPECT_TRUE(Contents(dir.filePath(QString::fromLatin1(c.written))).startsWith("\x89PNG")) << c.what;
+        } else {
+            EXPECT_EQ(r.code, 3) << c.what;
+            EXPECT_EQ(OwnLines(r.err).size(), 1) << c.what << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.err.toStdString();
+        }
+        if (!c.written || std::strcmp(c.written, "real.png") != 0) {
+            EXPECT_EQ(Contents(real), "old") << c.what;
+        }
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(real).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what;
+        for (const auto& [name, to] : c.links)
+            EXPECT_EQ(LinkText(folder + '/' + name), to.startsWith('@') ? folder + to.mid(1) : to) << c.what << ": " << name.constData();
+        EXPECT_EQ(Listed(Tree(dir.path())), Listed(expected)) << c.what;
+    }
+
+    // A link in a working folder deeper than PATH_MAX (4096 bytes: twenty
+    // folders of 240 letters), where no full path reaches it: followed and
+    // kept, dangling or not.
+    QTemporaryDir top;
+    const std::string step(240, 'd');
+    int at = open(QFile::encodeName(top.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < 20 && at >= 0; ++i) {
+        mkdirat(at, step.c_str(), 0755);
+        const int next = openat(at, step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(at);
+        at = next;
+    }
+    ASSERT_GE(at, 0);
+    const int old = openat(at, "real.png", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(write(old, "old", 3), 3);
+    close(old);
+    ASSERT_EQ(symlinkat("real.png", at, "link.png"), 0);
+    ASSERT_EQ(symlinkat("new.png", at, "dangling.png"), 0);
+    for (const char* link : {"link.png", "dangling.png"}) {
+        const Result r = RunProgram({QStringLiteral("-c"),
+                                     QStringLiteral("import os, sys; os.chdir(sys.argv[1]); "
+                                                    "[os.chdir(sys.argv[2]) for _ in range(20)]; os.execv(sys.argv[3], sys.argv[3:])"),
+                                     top.path(), QString::fromStdString(step), QStringLiteral(PROGRAM_PATH), "--birth",
+                                     "1990-05-12", "--output", QString::fromLatin1(link)},
+                                    {}, false, QStringLiteral("python3"));
+        EXPECT_EQ(r.code, 0) << link << ": " << r.err.toStdString();
+        struct stat st {};
+        EXPECT_TRUE(fstatat(at, link, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) << link;
+    }
+    for (const char* file : {"real.png", "new.png"}) {
+        char head[4] = {};
+        const int fd = openat(at, file, O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(fd >= 0 ? read(fd, head, 4) : -1, 4) << file;
+        if (fd >= 0) close(fd);
+        EXPECT_EQ(QByteArray(head, 4), QByteArray("\x89PNG")) << file;
+    }
+    close(at);
+    // QTemporaryDir removes by full paths, which do not reach that deep.
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), top.path()});
 }
 
 // The table read by a real CSV reader (Python's csv, strict) against values
@@ -787,6 +1210,164 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
             EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
         }
     }
+}
+
+// The built program's standard output through a real pipe into `reader`
+// with `readerArgs`, no display: what the reader printed, and how each ended.
+struct Piped {
+    int program = -1, reader = -1;
+    QByteArray out;
+    QString err;  // the program's
+};
+Piped PipedInto(const QStringList& args, const QString& reader, const QStringList& readerArgs) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess program, client;
+    program.setProcessEnvironment(env);
+    program.setStandardOutputProcess(&client);
+    program.start(QStringLiteral(PROGRAM_PATH), args);
+    client.start(reader, readerArgs);
+    Piped p;
+    if (!program.waitForFinished(30000) || !client.waitForFinished(30000)) return p;
+    p.program = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    p.reader = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    p.out = client.readAllStandardOutput();
+    p.err = QString::fromUtf8(program.readAllStandardError());
+    return p;
+}
+
+// --output - writes the table to standard output for a pipeline: the file's
+// rows with LF line ends and no byte-order mark, which Python's csv module
+// reads on a plain pipe (the first header cell 日付 itself) and awk compares
+// as numbers (the last column too), each against values worked out from
+// the dates alone. A write that fails there is said, exit code 3; "-.csv"
+// is a file, "./-" a name with no extension.
+TEST(CommandLine, TableOnStandardOutputIsForScripts) {
+    const struct {
+        const char* birth;
+        const char* date;
+        year_month_day born, first;
+        const char* width;
+        int days;
+    } cases[] = {
+        {"1990-05-12", "2014-03-15", kBirth, kShown, "901", 49},
+        {"2000年2月29日", "2000/3/1", {year{2000}, month{2}, day{29}}, {year{2000}, month{3}, day{1}}, "100", 6},
+        {"1900-01-01", "1900-02-20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, "3840", 207},
+    };
+    const QString dictReader = QStringLiteral(
+        "import csv, io, json, sys\n"
+        "rows = csv.DictReader(io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline=''), strict=True)\n"
+        "print(json.dumps(list(rows)))\n");
+    // Each rhythm's column: its largest and smallest value, and how many above 50.
+    const QString columns = QStringLiteral(
+        "NR == 1 { next }\n"
+        "{ for (c = 3; c <= 5; c++) { if (NR == 2 || $c > max[c]) max[c] = $c; if (NR == 2 || $c < min[c]) min[c] = $c;"
+        " if ($c > 50) n[c]++ } }\n"
+        "END { for (c = 3; c <= 5; c++) print max[c], min[c], n[c] + 0 }\n");
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QStringList args{"--birth", c.birth, "--date", c.date, "--width", c.width, "--output", "-"};
+        const std::string what = args.join(u' ').toStdString();
+
+        // The worked-out rows, and what awk should find in them.
+        const int lived = DaysBetween(c.born, c.first);
+        std::vector<QStringList> expected;
+        QByteArray expectedColumns;
+        for (int k = 0; k < c.days; ++k) {
+            const year_month_day d{sys_days(c.first) + days{k}};
+            QStringList row{QString::asprintf("%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                                              static_cast<unsigned>(d.day())),
+                            QString::number(lived + k)};
+            for (const int period : {23, 28, 33})
+                row << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
+            expected.push_back(row);
+        }
+        for (int column = 2; column <= 4; ++column) {
+            long most = -1000, least = 1000, above = 0;
+            for (const QStringList& row : expected) {
+                const long v = row[column].toLong();
+                most = std::max(most, v);
+                least = std::min(least, v);
+                above += v > 50;
+            }
+            expectedColumns += QByteArray::number(most) + ' ' + QByteArray::number(least) + ' ' + QByteArray::number(above) + '\n';
+        }
+
+        const Result r = RunProgram(args);
+        ASSERT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err, QString()) << what;
+        const QByteArray bytes = r.out.toUtf8();
+        EXPECT_TRUE(bytes.startsWith("日付,")) << what << ": no byte-order mark first";
+        EXPECT_FALSE(bytes.contains('\r')) << what;
+        EXPECT_TRUE(bytes.endsWith('\n')) << what;
+        EXPECT_EQ(bytes.count('\n'), c.days + 1) << what;
+        // The same rows as the file for spreadsheets.
+        const QString file = dir.filePath(QStringLiteral("values.csv"));
+        ASSERT_EQ(RunProgram(QStringList(args.mid(0, args.size() - 1)) << file).code, 0) << what;
+        QByteArray spreadsheet = Contents(file);
+        ASSERT_TRUE(spreadsheet.startsWith("\xEF\xBB\xBF")) << what;
+        EXPECT_EQ(spreadsheet.mid(3).replace("\r\n", "\n").toStdString(), bytes.toStdString()) << what;
+
+        const Piped python = PipedInto(args, QStringLiteral("python3"), {QStringLiteral("-c"), dictReader});
+        ASSERT_EQ(python.program, 0) << what << ": " << python.err.toStdString();
+        ASSERT_EQ(python.reader, 0) << what;
+        const QJsonArray rows = QJsonDocument::fromJson(python.out).array();
+        ASSERT_EQ(rows.size(), c.days) << what;
+        const QStringList header{"日付", "生まれてからの日数", "身体(%)", "感情(%)", "知性(%)"};
+        for (int k = 0; k < c.days; ++k) {
+            const QJsonObject row = rows[k].toObject();
+            EXPECT_EQ(row.keys().size(), header.size()) << what << ", day " << k;
+            for (int f = 0; f < header.size(); ++f)
+                EXPECT_EQ(row[header[f]].toString(), expected[k][f]) << what << ", day " << k << ", " << header[f].toStdString();
+        }
+
+        const Piped awk = PipedInto(args, QStringLiteral("awk"), {QStringLiteral("-F,"), columns});
+        ASSERT_EQ(awk.program, 0) << what << ": " << awk.err.toStdString();
+        ASSERT_EQ(awk.reader, 0) << what;
+        EXPECT_EQ(awk.out.toStdString(), expectedColumns.toStdString()) << what;
+    }
+
+    // Standard output that takes nothing: full, over a size limit, closed, a
+    // pipe nobody reads (SIGPIPE ignored, as a caller may leave it).
+    QTemporaryDir dir;
+    const QString limited = dir.filePath(QStringLiteral("limited.csv"));
+    const QString closedPipe = QStringLiteral(
+        "import os, signal; r, w = os.pipe(); os.close(r); os.dup2(w, 1); signal.signal(signal.SIGPIPE, signal.SIG_IGN); "
+        "os.execv('%1', ['%1', '-b', '1990-05-12', '-o', '-'])").arg(QStringLiteral(PROGRAM_PATH));
+    const QStringList toStandardOutput{"-b", "1990-05-12", "-o", "-"};
+    const struct {
+        const char* what;
+        std::function<Result()> run;
+        const char* reason;
+    } outputs[] = {
+        {"full", [&] { return RunProgram(toStandardOutput, QStringLiteral("exec >/dev/full")); }, "（ディスクがいっぱいです）"},
+        {"limited", [&] { return RunProgram(toStandardOutput, QStringLiteral("ulimit -f 0; exec >'%1'").arg(limited)); },
+         "（ディスクがいっぱいです）"},
+        {"closed", [&] { return RunProgram(toStandardOutput, QStringLiteral("exec >&-")); }, "（"},
+        {"unread pipe", [&] { return RunProgram({QStringLiteral("-c"), closedPipe}, {}, false, QStringLiteral("python3")); }, "（"},
+    };
+    for (const auto& o : outputs) {
+        const Result r = o.run();
+        EXPECT_EQ(r.code, 3) << o.what << ": " << r.err.toStdString();
+        const QStringList lines = OwnLines(r.err);
+        ASSERT_EQ(lines.size(), 1) << o.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pemu-biorhythm: 標準出力に書き出せませんでした")))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(o.reason))) << lines[0].toStdString();
+    }
+    EXPECT_EQ(Contents(limited), QByteArray());
+
+    // Only "-" itself is standard output: "-.csv" is a file for spreadsheets,
+    // "./-" a name with no extension; neither writes to standard output.
+    const Result dash = RunWithBytes({"-b", "1990-05-12", "-o", "-.csv"}, dir.path());
+    EXPECT_EQ(dash.code, 0) << dash.err.toStdString();
+    EXPECT_TRUE(Contents(dir.filePath(QStringLiteral("-.csv"))).startsWith("\xEF\xBB\xBF日付,"));
+    const Result named = RunWithBytes({"-b", "1990-05-12", "-o", "./-"}, dir.path());
+    EXPECT_EQ(named.code, 64);
+    EXPECT_TRUE(named.err.contains(QStringLiteral("「./-」には書き出せません。"))) << named.err.toStdString();
+    EXPECT_EQ(dash.out + named.out, QString());
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"-.csv", "limited.csv"}));
 }
 
 // Without a Japanese font a picture would hold boxes for its text: none is

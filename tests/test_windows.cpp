@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QtTest>
 #include <algorithm>
 #include <array>
@@ -1014,6 +1015,226 @@ private slots:
         QCOMPARE(AccessibleText(Pictavo()), QStringLiteral("バイオリズムグラフ"));
         QCOMPARE(AccessibleText(Pictavo(), QAccessible::Description), description);
         QCOMPARE(AccessibleText(Total(), QAccessible::Description), Total()->text());
+    }
+
+private:
+    // Walking the chart from its keys and wheel. Each step is a key, or a
+    // wheel event's angle (x, y) over the chart; `mods` go with each.
+    struct Step {
+        int key = 0;  // 0: a wheel event
+        QPoint angle;
+        Qt::KeyboardModifiers mods;
+    };
+    static Step Key(int key, Qt::KeyboardModifiers mods = {}) { return {key, {}, mods}; }
+    static Step Wheel(int x, int y, Qt::KeyboardModifiers mods = {}) { return {0, {x, y}, mods}; }
+    void Walk(const QList<Step>& steps) {
+        PictureBox* chart = Pictavo();
+        for (const Step& s : steps) {
+            if (s.key) {
+                QTest::keyClick(chart, Qt::Key(s.key), s.mods);
+                continue;
+            }
+            const QPointF at = chart->contentsRect().center();
+            // A touchpad's events carry pixels too; the angle is what counts.
+            QWheelEvent wheel(at, chart->mapToGlobal(at), s.angle / 8, s.angle, Qt::NoButton, s.mods,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(chart, &wheel);
+        }
+    }
+    static year_month_day DateOf(const QString& ymd) {
+        const QStringList p = ymd.split(' ');
+        return year{p[0].toInt()} / month{p[1].toUInt()} / day{p[2].toUInt()};
+    }
+    // The fields show the date in decimal, the chart is drawn for it and
+    // its description and sentence follow it, the chart keeps the focus.
+    void ExpectDrawnFor(year_month_day born, year_month_day date) {
+        const auto [y, mo, d] = std::tuple{int(date.year()), unsigned(date.month()), unsigned(date.day())};
+        QVERIFY(Displayed() == (Date{y, int(mo), int(d)}));
+        QCOMPARE(Field("cmbnen")->currentText(), QString::number(y));
+        QCOMPARE(Field("cmbtuki")->currentText(), QString::number(mo));
+        QCOMPARE(Field("cmbhi")->currentText(), QString::number(d));
+        const QString shown = QStringLiteral("%1年%2月%3日").arg(y).arg(mo).arg(d);
+        QCOMPARE(Total()->text(), QStringLiteral("%1年%2月%3日に生まれて、%4まで%5日になります。")
+                                      .arg(int(born.year())).arg(unsigned(born.month())).arg(unsigned(born.day()))
+                                      .arg(shown).arg(DaysBetween(born, date)));
+        QVERIFY(AccessibleText(Pictavo(), QAccessible::Description).startsWith(shown + QStringLiteral("：")));
+        QCOMPARE(FocusName(w.get()), QStringLiteral("pictavo"));
+    }
+
+private slots:
+    void chartWalks_data() {
+        QTest::addColumn<QString>("shown");  // "y m d" redisplayed first, born 1990-05-12
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::addColumn<int>("days");       // from the displayed day, by the calendar
+        QTest::addColumn<int>("charts");     // and the chart's days (hyoji_su) as many times
+        QTest::addColumn<bool>("today");     // or back to today
+        const auto shift = Qt::ShiftModifier;
+        const QString worked = "2014 3 15";
+        QTest::newRow("→") << worked << QList{Key(Qt::Key_Right)} << 1 << 0 << false;
+        QTest::newRow("←") << worked << QList{Key(Qt::Key_Left)} << -1 << 0 << false;
+        QTest::newRow("← of the number pad") << worked << QList{Key(Qt::Key_Left, Qt::KeypadModifier)} << -1 << 0 << false;
+        QTest::newRow("Page Down") << worked << QList{Key(Qt::Key_PageDown)} << 0 << 1 << false;
+        QTest::newRow("Page Up") << worked << QList{Key(Qt::Key_PageUp)} << 0 << -1 << false;
+        QTest::newRow("Home") << worked << QList{Key(Qt::Key_Home)} << 0 << 0 << true;
+        QTest::newRow("→ → ← Page Down") << worked
+                                       << QList{Key(Qt::Key_Right), Key(Qt::Key_Right), Key(Qt::Key_Left),
+                                                Key(Qt::Key_PageDown)} << 1 << 1 << false;
+        QTest::newRow("→ with Ctrl does nothing") << worked << QList{Key(Qt::Key_Right, Qt::ControlModifier)} << 0 << 0 << false;
+        QTest::newRow("wheel down a notch") << worked << QList{Wheel(0, -120)} << 1 << 0 << false;
+        QTest::newRow("wheel up a notch") << worked << QList{Wheel(0, 120)} << -1 << 0 << false;
+        QTest::newRow("wheel down two notches at once") << worked << QList{Wheel(0, -240)} << 2 << 0 << false;
+        QTest::newRow("half a notch does nothing") << worked << QList{Wheel(0, -60)} << 0 << 0 << false;
+        QTest::newRow("two half notches") << worked << QList{Wheel(0, -60), Wheel(0, -60)} << 1 << 0 << false;
+        QTest::newRow("touchpad: 50 + 50 + 50, the rest kept") << worked
+            << QList{Wheel(0, -50), Wheel(0, -50), Wheel(0, -50)} << 1 << 0 << false;
+        QTest::newRow("touchpad: the rest kept for the next step") << worked
+            << QList{Wheel(0, -50), Wheel(0, -100), Wheel(0, -90)} << 2 << 0 << false;
+        QTest::newRow("half a notch back undoes half on") << worked << QList{Wheel(0, -60), Wheel(0, 60), Wheel(0, -60)}
+                                                         << 0 << 0 << false;
+        QTest::newRow("Shift + wheel down") << worked << QList{Wheel(0, -120, shift)} << 0 << 1 << false;
+        QTest::newRow("Shift + wheel up") << worked << QList{Wheel(0, 120, shift)} << 0 << -1 << false;
+        QTest::newRow("wheel to the right") << worked << QList{Wheel(-120, 0)} << 1 << 0 << false;
+        QTest::newRow("wheel to the left") << worked << QList{Wheel(120, 0)} << -1 << 0 << false;
+        QTest::newRow("Shift + wheel to the right") << worked << QList{Wheel(-120, 0, shift)} << 0 << 1 << false;
+        QTest::newRow("touchpad, slanting: x and y added") << worked << QList{Wheel(-70, -50)} << 1 << 0 << false;
+        QTest::newRow("over the year's end") << "2014 12 31" << QList{Key(Qt::Key_Right)} << 1 << 0 << false;
+        QTest::newRow("into a leap day") << "2016 2 28" << QList{Key(Qt::Key_Right)} << 1 << 0 << false;
+        QTest::newRow("back over a leap day") << "2016 3 1" << QList{Key(Qt::Key_Left)} << -1 << 0 << false;
+        // 再表示 draws April 31 as May 1: a step counts from there.
+        QTest::newRow("from April 31") << "2014 4 31" << QList{Key(Qt::Key_Right)} << 1 << 0 << false;
+        QTest::newRow("back to the birth date") << "1990 5 13" << QList{Key(Qt::Key_Left)} << -1 << 0 << false;
+        QTest::newRow("a chart back to the birth date") << "1990 6 30" << QList{Key(Qt::Key_PageUp)} << 0 << -1 << false;
+        QTest::newRow("to 32767-12-31") << "32767 12 30" << QList{Wheel(0, -120)} << 1 << 0 << false;
+    }
+    void chartWalks() {
+        ExpectErrorBoxes();  // none expected: a box fails the case below
+        QFETCH(QString, shown);
+        QFETCH(QList<Step>, steps);
+        QFETCH(int, days);
+        QFETCH(int, charts);
+        QFETCH(bool, today);
+        const year_month_day born = 1990y / May / 12;
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        const QStringList s = shown.split(' ');
+        SetFields(s[0], s[1], s[2]);
+        Cmddisp()->click();
+        Pictavo()->setFocus();
+        const year_month_day start = sys_days{DateOf(shown)};  // April 31 is May 1
+        const year_month_day expected =
+            today ? year_month_day{year{m->now_nen} / month(m->now_tuki) / day(m->now_hi)}
+                  : year_month_day{sys_days{start} + std::chrono::days{days + charts * m->hyoji_su}};
+        const bool moves = expected != start;
+        const QImage before = Chart();
+        Walk(steps);
+        QVERIFY(boxes.isEmpty());
+        ExpectDrawnFor(born, expected);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(Chart() != before, moves);
+        QVERIFY(Cmddisp()->isEnabled());  // as after 再表示
+    }
+
+    // A step past what 再表示 accepts is not taken: no box, the chart, the
+    // fields and 再表示 as they were, the focus still on the chart.
+    void chartWalkStopsWhere_data() {
+        QTest::addColumn<QString>("born");   // "y m d", empty: born today
+        QTest::addColumn<QString>("shown");  // redisplayed first, empty: today
+        QTest::addColumn<QList<Step>>("steps");
+        const QList<Step> back{Key(Qt::Key_Left)}, on{Key(Qt::Key_Right)};
+        QTest::newRow("born today: ←") << "" << "" << back;
+        QTest::newRow("born today: Page Up") << "" << "" << QList{Key(Qt::Key_PageUp)};
+        QTest::newRow("born today: wheel up") << "" << "" << QList{Wheel(0, 120)};
+        QTest::newRow("born today: Shift + wheel to the left") << "" << "" << QList{Wheel(120, 0, Qt::ShiftModifier)};
+        QTest::newRow("the birth date: ←") << "1990 5 12" << "1990 5 12" << back;
+        QTest::newRow("a chart back would pass the birth date") << "1990 5 12" << "1990 6 29" << QList{Key(Qt::Key_PageUp)};
+        QTest::newRow("32767-12-31: →") << "1990 5 12" << "32767 12 31" << on;
+        QTest::newRow("32767-12-31: wheel down") << "1990 5 12" << "32767 12 31" << QList{Wheel(0, -120)};
+        QTest::newRow("a chart on would pass 32767-12-31") << "1990 5 12" << "32767 11 30" << QList{Key(Qt::Key_PageDown)};
+        // 再表示 compares years as texts: 10000 comes before 1990.
+        QTest::newRow("9999-12-31: →") << "1990 5 12" << "9999 12 31" << on;
+    }
+    void chartWalkStopsWhere() {
+        ExpectErrorBoxes();  // none expected
+        QFETCH(QString, born);
+        QFETCH(QString, shown);
+        QFETCH(QList<Step>, steps);
+        const year_month_day today = year{m->now_nen} / month(m->now_tuki) / day(m->now_hi);
+        const QString todayText = QStringLiteral("%1 %2 %3").arg(m->now_nen).arg(m->now_tuki).arg(m->now_hi);
+        const QStringList b = (born.isEmpty() ? todayText : born).split(' ');
+        QVERIFY(EnterBirth(b[0], b[1], b[2]));
+        if (!shown.isEmpty()) {
+            const QStringList s = shown.split(' ');
+            SetFields(s[0], s[1], s[2]);
+            Cmddisp()->click();
+        }
+        Pictavo()->setFocus();
+        const year_month_day start = shown.isEmpty() ? today : DateOf(shown);
+        const bool enabled = Cmddisp()->isEnabled();
+        const QImage before = Chart();
+        Walk(steps);
+        QVERIFY(boxes.isEmpty());
+        ExpectDrawnFor(born.isEmpty() ? today : DateOf(born), start);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(Chart(), before);
+        QCOMPARE(Cmddisp()->isEnabled(), enabled);
+        Walk({Key(Qt::Key_Home)});  // and Home still goes back
+        ExpectDrawnFor(born.isEmpty() ? today : DateOf(born), today);
+    }
+
+    // Before a birth date the chart's keys and wheel do nothing, and the
+    // wheel's turns then are not counted towards a later step.
+    void chartWalkWaitsForABirthDate() {
+        const QString description = AccessibleText(Pictavo(), QAccessible::Description);
+        const auto unchanged = [&] {
+            QCOMPARE(Field("cmbnen")->currentText(), QStringLiteral("2026"));
+            QCOMPARE(Field("cmbtuki")->currentText(), QStringLiteral("12"));
+            QCOMPARE(Field("cmbhi")->currentText(), QStringLiteral("22"));
+            QVERIFY(Displayed() == (Date{2026, 12, 22}));
+            QVERIFY(!Cmddisp()->isEnabled());
+        };
+        Walk({Key(Qt::Key_Right), Key(Qt::Key_Left), Key(Qt::Key_PageDown), Key(Qt::Key_PageUp), Key(Qt::Key_Home),
+              Wheel(0, -120), Wheel(-120, 0, Qt::ShiftModifier), Wheel(0, -60)});
+        unchanged();
+        QVERIFY(!Field("cmbnen")->isEnabled());
+        QVERIFY(Pictavo()->surface().IsBlank());
+        QCOMPARE(Total()->text(), QString());
+        QCOMPARE(AccessibleText(Pictavo(), QAccessible::Description), description);
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        Walk({Wheel(0, -60)});  // half a notch, with the half from before the birth date not counted
+        unchanged();
+    }
+
+    // What the fields and 再表示 show after a step: the new date, set as the
+    // program sets a date (再表示 enabled where a text changed).
+    void chartWalkSetsTheFields_data() {
+        QTest::addColumn<QString>("typed");  // "y m d" typed, not redisplayed; empty: none
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("days");       // the date then shown, from today
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("today shown, →") << "" << int(Qt::Key_Right) << 1 << true;
+        QTest::newRow("today shown, Home: no text changes") << "" << int(Qt::Key_Home) << 0 << false;
+        QTest::newRow("a year typed, →: from the displayed date") << "2030 12 22" << int(Qt::Key_Right) << 1 << true;
+        QTest::newRow("a year typed, Home: the typed year replaced") << "2030 12 22" << int(Qt::Key_Home) << 0 << true;
+    }
+    void chartWalkSetsTheFields() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(int, days);
+        QFETCH(bool, enabled);
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        QVERIFY(!Cmddisp()->isEnabled());  // the fields show today, the date displayed
+        if (!typed.isEmpty()) {
+            const QStringList t = typed.split(' ');
+            SetFields(t[0], t[1], t[2]);
+        }
+        Pictavo()->setFocus();
+        Walk({Key(key)});
+        const year_month_day today = year{m->now_nen} / month(m->now_tuki) / day(m->now_hi);
+        ExpectDrawnFor(1990y / May / 12, sys_days{today} + std::chrono::days{days});
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(Cmddisp()->isEnabled(), enabled);
+        Cmddisp()->setEnabled(true);
+        Cmddisp()->click();  // 再表示 then draws the same date
+        ExpectDrawnFor(1990y / May / 12, sys_days{today} + std::chrono::days{days});
     }
 
     void dayTooltip_data() {

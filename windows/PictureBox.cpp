@@ -1,9 +1,12 @@
-// The main window's chart box: its frame, the kept image, the day tooltips (PictureBox.h).
+// The main window's chart box: its frame, the kept image, the day tooltips,
+// the keys and the wheel (PictureBox.h).
 #include "windows/PictureBox.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWheelEvent>
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -57,4 +60,35 @@ void PictureBox::paintEvent(QPaintEvent* e) {
         p.fillRect(contentsRect(), Qt::white);
     else
         p.drawImage(contentsRect().topLeft(), surface_.Image());
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* e) {
+    // The arrows of the number pad come with the keypad modifier.
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (surface_.IsBlank() || !plain) {
+        QFrame::keyPressEvent(e);
+        return;
+    }
+    switch (e->key()) {
+        case Qt::Key_Left: emit stepsAsked(-1, false); break;
+        case Qt::Key_Right: emit stepsAsked(1, false); break;
+        case Qt::Key_PageUp: emit stepsAsked(-1, true); break;
+        case Qt::Key_PageDown: emit stepsAsked(1, true); break;
+        case Qt::Key_Home: emit todayAsked(); break;
+        default: QFrame::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+void PictureBox::wheelEvent(QWheelEvent* e) {
+    if (surface_.IsBlank()) {
+        QFrame::wheelEvent(e);
+        return;
+    }
+    // A wheel turned towards the user, or to the right, gives negative
+    // angles: both go on. A touchpad's small angles add up to whole steps.
+    const QPoint angle = e->angleDelta();
+    const int steps = wheel_.add(-(angle.x() + angle.y()));
+    if (steps != 0) emit stepsAsked(steps, e->modifiers().testFlag(Qt::ShiftModifier));
+    e->accept();
 }

@@ -1,11 +1,13 @@
 // The main window's chart surface: a sunken frame whose interior shows the
-// kept chart image.
+// kept chart image, and the keys and the wheel that walk the chart through
+// the days once one is shown.
 #pragma once
 
 #include <QFrame>
 #include <functional>
 
 #include "chart/surface/ImageSurface.h"
+#include "windows/rules/ChartWalk.h"
 
 class PictureBox : public QFrame {
     Q_OBJECT
@@ -28,13 +30,25 @@ public:
     using TipSource = std::function<Tip(QPoint)>;
     void setTipSource(TipSource source) { tipSource_ = std::move(source); }
 
+signals:
+    // With a chart shown: ← and → ask for one day back or on, Page Up and
+    // Page Down for a chart's days (`byChart`), the wheel, vertical or
+    // horizontal, for a day a notch (a chart's days with Shift); down and
+    // right go on.
+    void stepsAsked(int steps, bool byChart);
+    // Home, with a chart shown.
+    void todayAsked();
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void fitImage();
 
     ImageSurface surface_;
     TipSource tipSource_;
+    WheelSteps wheel_;
 };

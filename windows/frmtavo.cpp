@@ -29,6 +29,7 @@
 #include "windows/SentenceLabel.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
+#include "windows/rules/ChartWalk.h"
 #include "windows/rules/Checks.h"
 #include "windows/rules/Load.h"
 
@@ -158,6 +159,7 @@ void frmtavo::nameControls() {
     pictavo_->setTipSource([this](QPoint at) { return dayTip(at); });
 }
 
+// Fields (the chart's steps): reads hyoji_su, disp_*, now_*; then walkTo's.
 void frmtavo::wireControls() {
     for (const DatePart part : DateFields::kParts) {
         DateCombo* field = (*dateFields_)[part];
@@ -165,6 +167,10 @@ void frmtavo::wireControls() {
         connect(field, &DateCombo::Click, this, [this, part] { dateFieldPicked(part); });
     }
     connect(cmddisp_, &QPushButton::clicked, this, &frmtavo::cmddisp_Click);
+    connect(pictavo_, &PictureBox::stepsAsked, this, [this](int steps, bool byChart) {
+        walkTo(DisplayedDateTextsPlus(m_, steps * (byChart ? m_.hyoji_su : 1)));
+    });
+    connect(pictavo_, &PictureBox::todayAsked, this, [this] { walkTo(TodayTexts(m_)); });
 }
 
 void frmtavo::buildMenu() {
@@ -370,6 +376,18 @@ void frmtavo::cmddisp_Click() {
         dateFields_->showRefusal(this, *refusal);
         return;
     }
+    redraw();
+}
+
+// Fields: CheckRedisplay's, then redraw's once it passes.
+void frmtavo::walkTo(const DateTexts& texts) {
+    // A refusal box would name a field the user did not type in and take the
+    // focus from the chart, so the end of the walk is a beep.
+    if (CheckRedisplay(m_, tavo(), texts[0], texts[1], texts[2])) {
+        QApplication::beep();
+        return;
+    }
+    dateFields_->putTexts(texts);
     redraw();
 }
 

@@ -72,6 +72,11 @@ private:
     void fitToWindow();
     // The chart's description for screen readers, from the day it starts at.
     void describeChart();
+    // The chart walked from its keys and wheel: the date fields set to the
+    // new date as the program sets them, and the chart redrawn for it, as
+    // an accepted 再表示 does; a date 再表示 would refuse is not reached
+    // and the move beeps.
+    void walkTo(const DateTexts& texts);
     // The tooltip at a point of the chart's interior: the day of the nearest tick.
     PictureBox::Tip dayTip(QPoint at) const;
 

@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <array>
 #include <QDir>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -38,8 +37,16 @@ QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileNa
 
 }  // namespace
 
+QString ExtensionOf(const QString& fileName) {
+    // Found by hand: QFileInfo keeps its positions in 16 bits and loses the
+    // extension of a name of 32 768 characters or more.
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0 || fileName.indexOf(u'/', dot) >= 0) return {};
+    return fileName.sliced(dot + 1).toLower();
+}
+
 std::optional<PictureFormat> PictureFormatOf(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const QString suffix = ExtensionOf(fileName);
     if (suffix == QLatin1String("png")) return PictureFormat::Png;
     if (suffix == QLatin1String("svg")) return PictureFormat::Svg;
     if (suffix == QLatin1String("pdf")) return PictureFormat::Pdf;

@@ -24,6 +24,9 @@ inline constexpr int kChartFramePx = 2;
 // The file formats a picture is written in, by the file name's extension.
 enum class PictureFormat { Png, Svg, Pdf };
 
+// A file name's extension: what follows the last dot of its last part, in
+// lower case; empty when there is none.
+QString ExtensionOf(const QString& fileName);
 // The format a file name asks for (its extension, in any case), if any.
 std::optional<PictureFormat> PictureFormatOf(const QString& fileName);
 // What is said of a file name whose extension names none of them.

@@ -1,27 +1,86 @@
-// Writing a file whole beside its target and renamed over it, and the reasons a write fails (WholeFile.h).
+// Writing a file whole beside its target and giving it the target's name, and the reasons a write fails (WholeFile.h).
 #include "chart/surface/WholeFile.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdlib.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <atomic>
+#include <cstdio>
+#include <iterator>
 #include <random>
 
 #include "startup/Utf8.h"
 
+namespace {
+
+// What an error a write can meet means, in the user's words.
+struct Reason {
+    int error;
+    const char* text;
+};
+constexpr Reason kReasons[] = {
+    {ENAMETOOLONG, "ファイル名が長すぎます"},
+    {ENOENT, "そのフォルダがありません"},
+    {ENOTDIR, "そのフォルダがありません"},
+    {EACCES, "そこへの書き込みが許されていません"},
+    {EPERM, "そこへの書き込みが許されていません"},
+    {EROFS, "読み取り専用の場所です"},
+    {ENOSPC, "ディスクがいっぱいです"},
+    {EDQUOT, "ディスクがいっぱいです"},
+    {EFBIG, "ディスクがいっぱいです"},
+    {EISDIR, "同じ名前のフォルダがあります"},
+    {ELOOP, "シンボリックリンクが循環しているか、多すぎます"},
+    {EBUSY, "使用中のため置き換えられません"},
+    {EIO, "ディスクの読み書きに失敗しました"},
+    {EBADF, "書き出し先が開かれていません"},
+    {EPIPE, "書き出し先のパイプが閉じられています"},
+    {EAGAIN, "書き出し先が受け付けません"},
+    {EINTR, "書き込みが中断されました"},
+    {ETXTBSY, "実行中のプログラムのファイルです"},
+    {EMLINK, "リンクの数が多すぎます"},
+    {EXDEV, "別のファイルシステムをまたいでいます"},
+    {ENXIO, "その装置がありません"},
+    {ENODEV, "その装置がありません"},
+    {EEXIST, "同じ名前のファイルがあります"},
+    {EINVAL, "この場所ではできない操作です"},
+    {EOPNOTSUPP, "この場所ではできない操作です"},
+    {ENOMEM, "メモリが足りません"},
+    {EMFILE, "開いているファイルが多すぎます"},
+    {ENFILE, "開いているファイルが多すぎます"},
+    {ESTALE, "ネットワーク上のファイルが無効になりました"},
+    {ETIMEDOUT, "応答がありませんでした"},
+};
+
+}  // namespace
+
 QString WriteFailure(int error) {
-    switch (error) {
-        case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます");
-        case ENOENT: case ENOTDIR: return QStringLiteral("そのフォルダがありません");
-        case EACCES: case EPERM: return QStringLiteral("そこへの書き込みが許されていません");
-        case EROFS: return QStringLiteral("読み取り専用の場所です");
-        case ENOSPC: case EDQUOT: case EFBIG: return QStringLiteral("ディスクがいっぱいです");
-        case EISDIR: return QStringLiteral("同じ名前のフォルダがあります");
-        default: return QString::fromLocal8Bit(std::strerror(error));
+    for (const Reason& r : kReasons)
+        if (r.error == error) return QString::fromUtf8(r.text);
+    if (const char* name = strerrorname_np(error)) return QStringLiteral("予期しないエラー %1").arg(QLatin1String(name));
+    return QStringLiteral("予期しないエラー 番号 %1").arg(error);
+}
+
+int WriteOut(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n == 0) {
+            return ENOSPC;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
+        } else if (errno != EINTR) {
+            return errno;
+        }
     }
+    return 0;
 }
 
 namespace {
@@ -32,33 +91,233 @@ QString Failed(const QByteArray& name, int error, bool existed) {
     return line;
 }
 
-// The folder a file is in, as a path to make a sibling in.
+// The folder a path is in, and the path's last part there ("." for a path
+// that ends in a slash: the folder itself).
 QByteArray FolderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0) return QByteArrayLiteral(".");
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
-
-// A new file of our own beside the target, by a name nobody else uses:
-// hidden, short (however long the target's name), made with O_EXCL.
-int CreateSibling(const QByteArray& folder, QByteArray& made) {
-    static std::minstd_rand draw(static_cast<unsigned>(getpid()) ^ std::random_device{}());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder + "/.pemu-biorhythm-" + QByteArray::number(static_cast<unsigned>(draw()), 36);
-        const int fd = open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+QByteArray BaseOf(const QByteArray& path) {
+    const QByteArray base = path.mid(path.lastIndexOf('/') + 1);
+    return base.isEmpty() ? QByteArrayLiteral(".") : base;
 }
 
-bool WriteAll(int fd, const QByteArray& content) {
-    for (qsizetype done = 0; done < content.size();) {
-        const ssize_t n = write(fd, content.constData() + done, static_cast<size_t>(content.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
+// Where a name leads once its symbolic links are followed: the folder (held
+// open, so that a path of any length works from it) and the name in it.
+struct Place {
+    int folder = -1;
+    QByteArray base;
+    Place() = default;
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+    ~Place() {
+        if (folder >= 0) close(folder);
     }
-    return true;
+};
+
+// As many links in a row as Linux itself follows.
+constexpr int kMostLinks = 40;
+
+// Follows `name` to the file it stands for, filling `place` and, where that
+// file exists, `found`. 0, or the errno of why it cannot be followed.
+int Follow(const QByteArray& name, Place& place, struct stat& found, bool& exists) {
+    QByteArray path = name;
+    for (int links = 0;; ++links) {
+        // A relative link's path starts from the folder the link is in.
+        const int folder = openat(place.folder >= 0 ? place.folder : AT_FDCWD, FolderOf(path).constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) return errno;
+        if (place.folder >= 0) close(place.folder);
+        place.folder = folder;
+        place.base = BaseOf(path);
+        if (fstatat(folder, place.base.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
+            exists = false;
+            return errno == ENOENT ? 0 : errno;
+        }
+        exists = true;
+        if (!S_ISLNK(found.st_mode)) return 0;
+        if (links == kMostLinks) return ELOOP;
+        char to[PATH_MAX];
+        const ssize_t n = readlinkat(folder, place.base.constData(), to, sizeof to);
+        if (n < 0) return errno;
+        if (n == static_cast<ssize_t>(sizeof to)) return ENAMETOOLONG;
+        path = QByteArray(to, n);
+    }
+}
+
+// The name of our file while it stands in the folder under a name of its
+// own, for the signals that end the program to remove it on their way.
+std::atomic<int> gFolder{-1};
+char gName[32];
+std::atomic<bool> gNamed{false};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void Publish(int folder, const QByteArray& name) {
+    qstrncpy(gName, name.constData(), sizeof gName);
+    gFolder.store(folder);
+    gNamed.store(true);
+}
+void Withdraw() { gNamed.store(false); }
+
+// Only what is safe in a signal handler: our file removed, then the signal
+// again with its default action (SA_RESETHAND), at once (SA_NODEFER), so
+// that the program ends by it as it would have.
+void RemoveOursAndEnd(int signal) {
+    const int saved = errno;
+    if (gNamed.load()) unlinkat(gFolder.load(), gName, 0);
+    raise(signal);
+    errno = saved;
+}
+
+// While it lives, the ending signals that would end the program as they
+// stand (neither ignored, as nohup leaves SIGHUP, nor handled elsewhere)
+// remove our file first.
+class EndingSignalsRemoveOurs {
+public:
+    EndingSignalsRemoveOurs() {
+        for (int i = 0; i < kCount; ++i) {
+            struct sigaction now {};
+            ours_[i] = sigaction(kEndingSignals[i], nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+                       now.sa_handler == SIG_DFL;
+            if (!ours_[i]) continue;
+            struct sigaction handler {};
+            handler.sa_handler = RemoveOursAndEnd;
+            sigemptyset(&handler.sa_mask);
+            handler.sa_flags = SA_RESETHAND | SA_NODEFER;
+            sigaction(kEndingSignals[i], &handler, nullptr);
+        }
+    }
+    ~EndingSignalsRemoveOurs() {
+        for (int i = 0; i < kCount; ++i)
+            if (ours_[i]) signal(kEndingSignals[i], SIG_DFL);
+    }
+    EndingSignalsRemoveOurs(const EndingSignalsRemoveOurs&) = delete;
+    EndingSignalsRemoveOurs& operator=(const EndingSignalsRemoveOurs&) = delete;
+
+private:
+    static constexpr int kCount = static_cast<int>(std::size(kEndingSignals));
+    bool ours_[kCount] = {};
+};
+
+// The ending signals held back from this thread while it lives: a name made
+// and published, or taken over by the target's, is one step for them.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int s : kEndingSignals) sigaddset(&held, s);
+        pthread_sigmask(SIG_BLOCK, &held, &before_);
+    }
+    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// A hidden name nobody else uses, short however long the target's name.
+QByteArray HiddenName() {
+    static std::minstd_rand draw(static_cast<unsigned>(getpid()) ^ std::random_device{}());
+    return ".pemu-biorhythm-" + QByteArray::number(static_cast<unsigned>(draw()), 36);
+}
+constexpr int kNameAttempts = 100;
+
+// The new file's permissions set, its bytes written and synced: 0, or the
+// errno of what failed.
+int Fill(int fd, const QByteArray& content, const struct stat* replaced) {
+    if (replaced && fchmod(fd, replaced->st_mode & 07777) != 0) return errno;
+    if (const int error = WriteOut(fd, content)) return error;
+    return fdatasync(fd) == 0 ? 0 : errno;
+}
+
+// Closes our file, which has been written: 0 or the errno of the failure
+// (Linux closes it even when interrupted, which loses nothing here).
+int Closed(int fd) { return close(fd) == 0 || errno == EINTR ? 0 : errno; }
+
+// Gives the open unnamed file `fd` the name `name` in `folder`: through
+// /proc, or with AT_EMPTY_PATH where /proc is not mounted.
+int Link(int fd, int folder, const QByteArray& name) {
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, self, folder, name.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    return linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+// Renames our file `ours` over the target, or removes it when that fails.
+int TakeOver(const Place& place, const QByteArray& ours) {
+    if (renameat(place.folder, ours.constData(), place.folder, place.base.constData()) == 0) return 0;
+    const int error = errno;
+    unlinkat(place.folder, ours.constData(), 0);
+    return error;
+}
+
+// What WriteUnnamed gives where the file system has no unnamed files, or
+// they cannot be named: then a hidden file is written instead.
+constexpr int kNoUnnamedFile = -1;
+
+// The bytes written to an unnamed file in the target's folder, which gets a
+// name only once complete: the target's own for a new file, otherwise a
+// hidden one renamed over the target at once. Killed before that, the
+// program leaves nothing.
+int WriteUnnamed(const Place& place, const QByteArray& content, const struct stat* replaced) {
+    const int fd = openat(place.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? kNoUnnamedFile : errno;
+    int error = Fill(fd, content, replaced);
+    if (error) {
+        close(fd);
+        return error;
+    }
+    const EndingSignalsHeld held;
+    QByteArray named;
+    if (!replaced) {
+        error = Link(fd, place.folder, place.base);
+        if (!error) named = place.base;
+    }
+    if (replaced || error == EEXIST) {  // a file there: replaced by rename
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            const QByteArray hidden = HiddenName();
+            error = Link(fd, place.folder, hidden);
+            if (error == EEXIST) continue;
+            if (!error) {
+                named = hidden;
+                Publish(place.folder, named);
+            }
+            break;
+        }
+    }
+    if (const int closing = Closed(fd); closing && !error) error = closing;
+    if (error && !named.isEmpty()) unlinkat(place.folder, named.constData(), 0);
+    if (!error && named != place.base) error = TakeOver(place, named);
+    Withdraw();
+    return error == ENOENT && named.isEmpty() ? kNoUnnamedFile : error;
+}
+
+// The bytes written to a hidden file in the target's folder, renamed over
+// the target once complete.
+int WriteHidden(const Place& place, const QByteArray& content, const struct stat* replaced) {
+    QByteArray hidden;
+    int fd = -1;
+    {
+        const EndingSignalsHeld held;
+        for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+            hidden = HiddenName();
+            fd = openat(place.folder, hidden.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) return errno;
+        }
+        if (fd < 0) return EEXIST;
+        Publish(place.folder, hidden);
+    }
+    int error = Fill(fd, content, replaced);
+    if (const int closing = Closed(fd); closing && !error) error = closing;
+    const EndingSignalsHeld held;
+    if (error) unlinkat(place.folder, hidden.constData(), 0);
+    else error = TakeOver(place, hidden);
+    Withdraw();
+    return error;
 }
 
 }  // namespace
@@ -68,37 +327,22 @@ QString ShownFileName(const QByteArray& name) {
 }
 
 std::optional<QString> WriteWholeFile(const QByteArray& name, const QByteArray& content) {
+    Place place;
     struct stat before {};
     bool existed = false;
-    QByteArray target = name;
-    if (stat(name.constData(), &before) == 0) {
+    if (const int error = Follow(name, place, before, existed)) return Failed(name, error, false);
+    if (existed) {
         if (S_ISDIR(before.st_mode))
             return QStringLiteral("「%1」はフォルダなので、書き込みません。").arg(ShownFileName(name));
         if (!S_ISREG(before.st_mode))
             return QStringLiteral("「%1」は普通のファイルではない（装置や名前付きパイプなど）ので、書き込みません。")
                 .arg(ShownFileName(name));
-        existed = true;
-        if (access(name.constData(), W_OK) != 0) return Failed(name, errno, true);
-        // The file a symbolic link names is the one replaced, the link kept.
-        if (char* resolved = realpath(name.constData(), nullptr)) {
-            target = resolved;
-            free(resolved);
-        }
-    } else if (errno != ENOENT) {
-        return Failed(name, errno, false);
+        if (faccessat(place.folder, place.base.constData(), W_OK, 0) != 0) return Failed(name, errno, true);
     }
-
-    QByteArray sibling;
-    const int fd = CreateSibling(FolderOf(target), sibling);
-    if (fd < 0) return Failed(name, errno, existed);
-    bool written = (!existed || fchmod(fd, before.st_mode & 07777) == 0) && WriteAll(fd, content) && fdatasync(fd) == 0;
-    int error = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && rename(sibling.constData(), target.constData()) == 0) return std::nullopt;
-    if (written) error = errno;
-    unlink(sibling.constData());
-    return Failed(name, error, existed);
+    const struct stat* replaced = existed ? &before : nullptr;
+    const EndingSignalsRemoveOurs removal;
+    int error = WriteUnnamed(place, content, replaced);
+    if (error == kNoUnnamedFile) error = WriteHidden(place, content, replaced);
+    if (error) return Failed(name, error, existed);
+    return std::nullopt;
 }

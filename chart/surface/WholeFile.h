@@ -13,19 +13,31 @@
 QString ShownFileName(const QByteArray& name);
 
 // Why a write failed with this errno, as the bracketed part of a message:
-// 「ディスクがいっぱいです」 for ENOSPC, and so on.
+// 「ディスクがいっぱいです」 for ENOSPC, and so on, from one table of the
+// errors a write can meet; any other error is named in a Japanese phrase
+// (予期しないエラー EPROTO), never in the C library's English.
 QString WriteFailure(int error);
 
+// Writes all of `bytes` to the open descriptor `fd`, going on after an
+// interruption (EINTR) and waiting, with poll(), while it is not ready
+// (EAGAIN). 0 once all is written; otherwise the errno of the failure, ENOSPC
+// for a write that takes nothing and says no error (as GNU's tools take it).
+int WriteOut(int fd, const QByteArray& bytes);
+
 // Writes `content` to the file named by the bytes `name`, exactly as the
-// file system takes them (any name it holds, UTF-8 or not). A symbolic link
-// is followed to the file it names. The bytes go to a new file in the same
-// folder first, which is synced and renamed over the target only once
-// complete, with the permissions of the file it replaces. A target that
-// exists and is not a regular file (a folder, a device, a FIFO, a socket) is
-// refused and left alone, as is one the user may not write to. On any
-// failure no new file is left and the target keeps its content; the result
-// is then one Japanese sentence naming the reason (name too long, a folder
-// where the file should be, no such folder, no permission, disk full),
-// adding that the earlier file is unchanged when there was one. A file-size
-// limit (ulimit -f) counts as a full disk where SIGXFSZ is ignored.
+// file system takes them (any name it holds, UTF-8 or not). Symbolic links
+// are followed to the file they name, each relative one from its own
+// folder, and kept; the file a dangling link names is made. The bytes go to
+// a new file in the same folder first, unnamed (O_TMPFILE) where the file
+// system allows it and otherwise hidden, which is synced and then given the
+// target's name only once complete, with the permissions of the file it
+// replaces. A target that exists and is not a regular file (a folder, a
+// device, a FIFO, a socket) is refused and left alone, as is one the user may
+// not write to. On any failure, and when SIGTERM, SIGHUP or SIGINT ends the
+// program during the write, no new file is left and the target keeps its
+// content; a failure's result is one Japanese sentence naming the reason
+// (WriteFailure), adding that the earlier file is unchanged when there was
+// one. A file-size limit (ulimit -f) counts as a full disk where SIGXFSZ is
+// ignored. One write at a time: the program writes only from its event
+// thread.
 std::optional<QString> WriteWholeFile(const QByteArray& name, const QByteArray& content);

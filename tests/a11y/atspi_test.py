@@ -7,8 +7,8 @@ clipboard for pastes) as arguments. It starts the program, finds its
 controls in the accessibility tree by their names, roles and label relations,
 drives it with xdotool (there is no window manager, so each window is given
 the keyboard focus explicitly) and reads back through AT-SPI what a screen
-reader would say: the summary sentence, the chart's description, the day
-under the pointer, the messages of the error boxes, and the fields' texts
+reader would say: the summary sentence, the chart's description (also as
+the chart walks with its keys), the day under the pointer, the messages of the error boxes, and the fields' texts
 after typing, the arrow keys and pastes. Every wait is bounded.
 """
 
@@ -257,6 +257,27 @@ class Scenario:
         keys("Return")
         wait_for(f"the box {title!r} to close", lambda: top_level(app, title) is None)
 
+    def walk_the_chart(self, app, pid, chart, fields, birth, shown):
+        """From the day field back to the chart, which then walks from `shown`
+        with the keys: each step's day is read from the chart's description
+        and announced. The walk ends on `shown` again, the focus back in the
+        day field."""
+        focus(app, pid, MAIN_TITLE)
+        keys("shift+Tab", "shift+Tab", "shift+Tab")
+        wait_for("the focus on the chart", lambda: has(chart, pyatspi.STATE_FOCUSED))
+        hyoji_su = 49  # days across the chart on a 1024-pixel screen
+        for key, days in (("Right", 1), ("Next", hyoji_su), ("Prior", -hyoji_su), ("Left", -1)):
+            announced = self.chart_announcements
+            shown += datetime.timedelta(days=days)
+            wanted = rhythm_text(shown, (shown - birth).days)
+            keys(key)
+            wait_for(f"{key}: the chart's description for {shown}", lambda: chart.description == wanted)
+            wait_for(f"{key}: the change announced", lambda: self.chart_announcements > announced)
+            log(f"{key}: {chart.description!r}, announced")
+            expect(f"{key}: the day field", text_of(fields["日"][1]), str(shown.day))
+        keys("Tab", "Tab", "Tab")
+        wait_for("the focus back in the day field", lambda: has(fields["日"][1], pyatspi.STATE_FOCUSED))
+
     def run(self):
         Atspi.set_timeout(5000, 15000)
         # Asking for the accessibility bus starts it; Qt only waits for it to
@@ -365,6 +386,9 @@ class Scenario:
 
         expect(f"tooltip at tick {tick}", wait_for("a tooltip over the chart", tooltip), tip_text)
         xdotool("mousemove", "0", str(box.y + box.height + 200))  # out of the window
+
+        # --- the chart walked with its keys ------------------------------------
+        self.walk_the_chart(app, pid, chart, fields, birth, shown)
 
         # --- wrong input: an impossible day in the main window -----------------
         focus(app, pid, MAIN_TITLE)

@@ -5,7 +5,8 @@
 # keys with xdotool, as a user keeps or shares a chart: a birth date typed
 # into the dialog, then F1 (the help comes up), Ctrl+S (a file name typed
 # into the file dialog, Enter: a PNG with the three curves; again, an SVG
-# picture with lines in their colours and the sentence), Ctrl+P (the print
+# picture with lines in their colours and the sentence; once more under a
+# limit on the file's size, which a box refuses), Ctrl+P (the print
 # dialog comes up; Enter prints to a PDF file, whose page has the curves;
 # again over that file on a full disk: はい to Qt's question, a 印刷エラー box,
 # the file unchanged), Ctrl+C (the clipboard offers the chart as an image,
@@ -16,7 +17,8 @@
 # the PDF file. As root the script runs in a mount namespace of its own and
 # that folder is a small tmpfs, filled up for the full disk; elsewhere the
 # disk is made full for the program alone by a file-size limit set on it
-# (prlimit), its writes then failing as on a full disk, SIGXFSZ ignored.
+# (prlimit), its writes then failing as on a full disk (the program itself
+# ignores SIGXFSZ).
 set -euo pipefail
 if [ "$(id -u)" = 0 ] && [ -z "${CHART_ACTIONS_NAMESPACE:-}" ] &&
     unshare -m --propagation private true 2>/dev/null; then
@@ -98,11 +100,7 @@ settled() { until_true "no whole file $1" complete "$1"; }
 # dialog then prints to a PDF file.
 export HOME=$disk QT_QPA_PLATFORM=xcb CUPS_SERVER=$work/no-cups.sock
 cd "$disk"
-if [ -n "$tmpfs" ]; then
-    "$program" 2>"$work/stderr" &
-else
-    (trap '' XFSZ && exec "$program") 2>"$work/stderr" &
-fi
+"$program" 2>"$work/stderr" &
 pid=$!
 main=$(window pemuのバイオリズム)
 focus "$main"
@@ -155,6 +153,25 @@ grep -q '<desc>1990年5月12日に生まれて' "$work/saved.svg" || fail "saved
 for colour in '#000080' '#800000' '#008000'; do
     grep -q "stroke=\"$colour\"" "$work/saved.svg" || fail "saved.svg has no line in $colour (a curve)"
 done
+focus "$main"
+
+step "Ctrl+S under a limit on the file's size (ulimit -f): a box says why, nothing is left, the program runs on"
+limit=$(prlimit --pid "$pid" --fsize --raw --noheadings --output SOFT)
+prlimit --pid "$pid" --fsize=1024:
+keys ctrl+s
+save=$(window '画像として保存')
+focus "$save"
+keys ctrl+a
+xdotool type --delay 30 "$work/limited.png"
+keys Return
+refused=$(window 保存エラー)
+shot save_limited
+[ ! -e "$work/limited.png" ] || fail "limited.png was written under the limit"
+if ls -A "$work" | grep -q '^\.pemu-biorhythm-'; then fail "a temporary file was left"; fi
+prlimit --pid "$pid" --fsize="$limit":
+focus "$refused"
+keys Return
+gone 保存エラー
 focus "$main"
 
 step "Ctrl+P: the print dialog; Enter prints to a PDF file"
