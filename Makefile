@@ -1,11 +1,7 @@
-# make run   - install what is missing, build, start the program
-# make test  - install what is missing, build, run the whole test suite
-# make check - build and run the CTest suite only (the quick loop)
-# make calendar-check - the tests that read today, with the clock moved to other days
-# make bench - build and run the benchmarks
-# make deb   - build the .deb (BUILD/pemu-biorhythm_*.deb) with Debian's build flags
-# make wine-test - build the core for Windows and run its tests under Wine
-# make no-x11-check - build the windows without their X11 code, run the offscreen tests
+# The project's targets: `make` alone, or `make help`, lists them, each with
+# the text after the `## ` on its line. The build trees' CMake options are
+# those of the presets in CMakePresets.json (cmake --preset NAME -B DIR keeps
+# a preset's options in the tree that $(BUILD) names).
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -31,7 +27,12 @@ PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev lintian debootstrap
 WINE_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine64 googletest
 PACKAGES := $(sort $(CHECK_PACKAGES) $(FUZZ_PACKAGES) $(PACKAGE_PACKAGES) $(WINE_PACKAGES))
 
-.PHONY: deps deps-run deps-check deps-fuzz deps-package deps-wine configure build run check calendar-check test test-main sanitize fuzz package-test deb wine-test no-x11-check bench clean
+.PHONY: help deps deps-run deps-check deps-fuzz deps-package deps-wine configure build run check calendar-check test test-main sanitize fuzz package-test deb wine-test no-x11-check bench clean
+
+.DEFAULT_GOAL := help
+
+help: ## list the targets (what make alone does)
+	@awk -F ':.*## ' '/^[a-z0-9-]+:.*## /{printf "make %-15s %s\n", $$1, $$2}' $(firstword $(MAKEFILE_LIST))
 
 # Installs those of $(1) that are missing.
 define install-missing
@@ -60,16 +61,16 @@ deps-package:
 deps-wine:
 	$(call install-missing,$(WINE_PACKAGES))
 
-deps:
+deps: ## install every package that any target needs
 	$(call install-missing,$(PACKAGES))
 
-configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure: ## configure build/ (the preset default), installing nothing
+	cmake --preset default -B $(BUILD)
 
-build: deps-run configure
+build: deps-run configure ## install what building needs if missing, build build/
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: build ## install what is missing, build, start the program
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2; \
 	  exit 1; \
@@ -77,35 +78,35 @@ run: build
 	./$(BUILD)/pemu-biorhythm
 
 # The quick loop: build and run the CTest suite, but for the calendar run.
-check: deps-check build
+check: deps-check build ## build and run the CTest suite only (the quick loop)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --label-exclude calendar
 
 # The tests that read today, again on other days (the label calendar).
-calendar-check: deps-check build
+calendar-check: deps-check build ## the tests that read today, with the clock moved to other days
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --label-regex calendar --no-tests=error
 
-test: test-main calendar-check no-x11-check sanitize fuzz package-test wine-test
+test: test-main calendar-check no-x11-check sanitize fuzz package-test wine-test ## install what is missing, build, run the whole test suite
 
 test-main: check
 
 # The whole suite again, built with AddressSanitizer and UBSan.
-sanitize: deps-check
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DBIORHYTHM_SANITIZE=ON -DBIORHYTHM_BENCHMARKS=OFF
+sanitize: deps-check ## the whole suite again, built with AddressSanitizer and UBSan
+	cmake --preset asan -B $(BUILD)-asan
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
 # The fuzz target for a minute (FUZZ_SECONDS); for hours: tests/fuzz/run.sh 36000 8
 FUZZ_SECONDS ?= 60
-fuzz: deps-fuzz
+fuzz: deps-fuzz ## the fuzz target for FUZZ_SECONDS (60) seconds
 	BUILD=$(BUILD) sh tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 # Builds the .deb and checks it with lintian, then installs and starts it in
 # a clean root of this machine's Debian release (never on this machine).
-package-test: deps-package build
+package-test: deps-package build ## build the .deb, check it, install and start it in a clean root
 	bash packaging/test-deb.sh $(BUILD)
 
-deb: deps-package build
+deb: deps-package build ## build the .deb (build/pemu-biorhythm_*.deb) with Debian's build flags
 	bash packaging/test-deb.sh --build-only $(BUILD)
 
 # The core and core_tests built with mingw-w64 (no Qt), the tests run by
@@ -115,8 +116,8 @@ deb: deps-package build
 # Wine itself fails as a test starts or ends, tools/wine-retry runs that
 # test again and says so.
 WINE_PREFIX = $(CURDIR)/$(BUILD)-mingw/wineprefix
-wine-test: deps-wine
-	cmake -S . -B $(BUILD)-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBIORHYTHM_CORE_ONLY=ON
+wine-test: deps-wine ## build the core for Windows and run its tests under Wine
+	cmake --preset mingw -B $(BUILD)-mingw
 	cmake --build $(BUILD)-mingw -j $(JOBS)
 	rm -rf $(WINE_PREFIX)
 	cd $(BUILD)-mingw && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
@@ -129,8 +130,8 @@ wine-test: deps-wine
 # or macOS), and only what the offscreen tests and display_test (the lines
 # where no display can be reached) need (the target no_x11_tests): the tests
 # that need an X display are disabled in that build.
-no-x11-check: deps-check
-	cmake -S . -B $(BUILD)-nox11 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIORHYTHM_X11=OFF -DBIORHYTHM_BENCHMARKS=OFF
+no-x11-check: deps-check ## build the windows without their X11 code, run the offscreen tests
+	cmake --preset nox11 -B $(BUILD)-nox11
 	cmake --build $(BUILD)-nox11 -j $(JOBS) --target no_x11_tests
 	cd $(BUILD)-nox11 && ctest --output-on-failure -j $(JOBS) --label-exclude 'packaging|calendar'
 
@@ -138,8 +139,8 @@ no-x11-check: deps-check
 # with a desktop's (downloaded, not installed), on one core (BENCH_CPU); the
 # dialog's memory; a PNG written against its floor (bench/run.sh).
 BENCH_CPU ?= $(shell [ "$$(nproc)" -gt 3 ] && echo 3 || echo 0)
-bench: deps-check build
+bench: deps-check build ## build and run the benchmarks
 	BUILD=$(BUILD) BENCH_CPU=$(BENCH_CPU) sh bench/run.sh
 
-clean:
+clean: ## remove the build trees
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-mingw $(BUILD)-nox11

@@ -63,6 +63,7 @@ int RhythmPercent(int32_t day, int period);
 // counted on the calendar from disp_*: months and days count on past the
 // end of their ranges, as day numbering does, so a displayed April 31 is
 // May 1.
+// Fields: reads disp_*.
 CalendarDate DisplayedDatePlus(const Module1& m, int k);
 
 // The day `k` days after the displayed date (k = 0 is tick 1) of the chart
@@ -70,6 +71,7 @@ CalendarDate DisplayedDatePlus(const Module1& m, int k);
 // displayed April 31 is May 1; the values come from the chart's own day
 // count (disp_tuusan - sei_tuusan + k), so they always agree with the curves.
 // Nothing while no birth date has been accepted.
+// Fields: reads sei_flg, disp_*, disp_tuusan, sei_tuusan.
 std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k);
 
 // "2014年3月15日：身体 -63%、感情 0%、知性 -69%": a plus sign on positive values.

@@ -30,21 +30,27 @@ public:
     // date (kaku_*) is not a usable date: a year that is not a number or does
     // not fit 16 bits, a month outside 1-12 or a day that is not a 16-bit
     // number.
+    // Fields: reads kaku_*, disp_*; writes sei_tuusan, disp_tuusan; then NISUU's and KEISAN's.
     void HYOJI();
 
     // Draws the chart whose first day is the given date.
+    // Fields: reads disp_tuusan, sei_tuusan, kaku_* (the sentence), hyoji_su, hyoji_nissu;
+    // writes hyoji_nissu(2), and kizami, isou, iro before each TAVO.
     void KEISAN(int16_t p_nen, int16_t p_tuki, int16_t p_hi);
 
     // Day number of a date; day 1 is 1 January of the year before the
     // accepted birth year. When that year text is not a usable 16-bit
     // number, whole years are counted from `y` itself (none). Months outside
     // 1-12 count as 1 (nothing added) and 12 (the whole year up to December).
+    // Fields: reads kaku_nen, koyomi_nissu; writes koyomi_nissu(2).
     int32_t NISUU(int16_t y, int16_t mw, int16_t d);
 
     // 1 for a leap year, else 0; sets February of the calendar table.
+    // Fields: writes koyomi_nissu(2).
     int16_t URUDOSI(int16_t a);
 
     // Draws one rhythm curve from kizami, isou, iro, furihaba and pai.
+    // Fields: reads kizami, isou, iro, furihaba, pai, hyoji_su (the picture's pieces).
     int16_t TAVO();
 
     // For a picture: the day strip keeps three cells to every day (a surface
@@ -56,9 +62,13 @@ public:
     void SetPictureLayout(bool on) { pictureLayout_ = on; }
 
 private:
+    // Fields (both strips): reads hyoji_su, hyoji_nissu; writes hyoji_nissu(2).
     void DrawDayStrip(int16_t p_nen, int16_t p_tuki, int16_t p_hi);
     void DrawPictureStrip(int16_t p_nen, int16_t p_tuki, int16_t p_hi);
+    // Fields: reads hyoji_su.
     void DrawAxis();
+    // Sets the curve of one rhythm, then runs TAVO.
+    // Fields: reads hyoji_su; writes kizami, isou, iro.
     void DrawCurve(int period, int16_t colourIndex, int32_t total);
 
     Module1& m_;

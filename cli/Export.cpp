@@ -46,6 +46,7 @@ QString RefusalLine(const char* what, const WrittenDate& date, const Refusal& re
 
 // The dates entered on `m`, as start-up and the load left it: the birth date
 // as the dialog's OK takes it, then the date as 再表示 takes it.
+// Fields: CheckBirthEntry's and AcceptBirthEntry's, then CheckRedisplay's.
 std::optional<QString> EnterDates(Module1& m, const Options& options) {
     const auto& b = options.birth->parts;
     if (const auto refusal = CheckBirthEntry(m, b[0], b[1], b[2]))
@@ -71,6 +72,7 @@ int BoxHeight() { return static_cast<int>(std::lround(static_cast<double>(kChart
 // The state of the chart asked for, as a picture of the box `box` shows it:
 // the load for that width, the dates entered. The line to print when a date
 // is refused.
+// Fields: Main's, LoadForChartWidth's, then EnterDates'.
 std::optional<QString> LoadChart(Module1& m, const Options& options, std::chrono::year_month_day today, QSize box) {
     Main(m, today, {});
     LoadForChartWidth(m, box.width() * kTwipsPerPixel, (box.height() - 2 * kChartFramePx) * kTwipsPerPixel);
@@ -99,6 +101,7 @@ constexpr TableForm kForPipelines{"", "\n"};
 // with its date (ISO 8601), the days lived and the three rhythms in whole
 // percent as the chart's description gives them; UTF-8, fields as RFC 4180
 // has them.
+// Fields: HYOJI's; reads hyoji_su, disp_tuusan, sei_tuusan, and RhythmOfDay's.
 QByteArray ValuesTable(Module1& m, const TableForm& form) {
     NoDrawing none;
     clsTavo(m, none, {}).HYOJI();

@@ -11,6 +11,7 @@
 
 namespace cli {
 
+// Fields: on a record of its own: Main's, the main window's, ShowRequestedChart's.
 int RunWindows(Reading& commandLine, std::chrono::year_month_day today) {
     DesktopSession desktop(commandLine.options.toolkitArgc, commandLine.options.toolkitArgs.data());
     Module1 m;
@@ -26,6 +27,7 @@ int RunWindows(Reading& commandLine, std::chrono::year_month_day today) {
     return desktop.leave(code);
 }
 
+// Fields: the birth-date dialog's OK's, then 再表示's.
 void ShowRequestedChart(frmtavo& main, Module1& m, const Options& options) {
     if (!options.birth) return;
     {

@@ -104,6 +104,7 @@ frmtavo::frmtavo(Module1& m, int screenWidthTwips, int screenHeightTwips)
     Form_Load(screenWidthTwips);
 }
 
+// Fields: writes tavo (released).
 frmtavo::~frmtavo() {
     // The chart draws on this window's surface: it goes with the window.
     m_.tavo.reset();
@@ -158,6 +159,7 @@ void frmtavo::nameControls() {
     pictavo_->setTipSource([this](QPoint at) { return dayTip(at); });
 }
 
+// Fields (the chart's steps): reads hyoji_su, disp_*, now_*; then walkTo's.
 void frmtavo::wireControls() {
     for (const DatePart part : DateFields::kParts) {
         DateCombo* field = (*dateFields_)[part];
@@ -198,6 +200,7 @@ void frmtavo::buildMenu() {
     addAction(menuKey);
 }
 
+// Fields: LoadMainWindow's; reads now_* (the fields' lists and texts).
 void frmtavo::Form_Load(int screenWidthTwips) {
     const LoadedWidths widths =
         LoadMainWindow(m_, screenWidthTwips, pictavo_->surface().ScaleHeight(), kMinimumClientWidthTwips);
@@ -223,6 +226,7 @@ void frmtavo::Form_Load(int screenWidthTwips) {
     pictavo_->setFocus();
 }
 
+// Fields: reads now_*.
 bool frmtavo::showToday() { return dateFields_->putTexts(TodayTexts(m_)); }
 
 void frmtavo::fitToWindow() {
@@ -298,6 +302,7 @@ void frmtavo::fitToWindow() {
     }
 }
 
+// Fields: reads tavo; writes it the first time.
 clsTavo& frmtavo::tavo() {
     if (!m_.tavo) {
         m_.tavo = std::make_unique<clsTavo>(m_, pictavo_->surface(), [this](const std::string& caption) {
@@ -309,6 +314,7 @@ clsTavo& frmtavo::tavo() {
     return *m_.tavo;
 }
 
+// Fields: HYOJI's, then describeChart's.
 void frmtavo::redraw() {
     tavo().HYOJI();
     pictavo_->update();
@@ -316,12 +322,14 @@ void frmtavo::redraw() {
     describeChart();
 }
 
+// Fields: RhythmOfDay's (reads).
 void frmtavo::describeChart() {
     const auto day = RhythmOfDay(m_, 0);
     setDescription(pictavo_, day ? QString::fromStdString(RhythmText(*day))
                                  : QStringLiteral("グラフはまだ描かれていません。メニューから生年月日を入力して下さい。"));
 }
 
+// Fields: reads hyoji_su, and RhythmOfDay's.
 PictureBox::Tip frmtavo::dayTip(QPoint at) const {
     const double width = pictavo_->surface().ScaleWidth();
     const int tick = NearestTick((at.x() + 0.5) * kTwipsPerPixel, width, m_.hyoji_su);
@@ -337,11 +345,13 @@ PictureBox::Tip frmtavo::dayTip(QPoint at) const {
             QRect(left, 0, right - left, interior.height()) | QRect(at, QSize(1, 1))};
 }
 
+// Fields: redraw's, then unlockDateFields'.
 void frmtavo::birthDateAccepted() {
     redraw();
     unlockDateFields();
 }
 
+// Fields: showToday's (reads now_*).
 void frmtavo::unlockDateFields() {
     dateFields_->setEnabled(true);
     // 再表示 is enabled when the fields showed another date than today (the
@@ -352,12 +362,14 @@ void frmtavo::unlockDateFields() {
 
 void frmtavo::dateFieldChanged() { cmddisp_->setEnabled(true); }
 
+// Fields: reads disp_*.
 void frmtavo::dateFieldPicked(DatePart part) {
     static constexpr int16_t Module1::*kDisplayed[] = {&Module1::disp_nen, &Module1::disp_tuki, &Module1::disp_hi};
     const std::string picked = (*dateFields_)[part]->currentText().toStdString();
     if (PickChangesDate(picked, m_.*kDisplayed[static_cast<std::size_t>(part)])) cmddisp_->setEnabled(true);
 }
 
+// Fields: CheckRedisplay's, then redraw's once it passes.
 void frmtavo::cmddisp_Click() {
     const DateTexts shown = dateFields_->texts();
     if (const auto refusal = CheckRedisplay(m_, tavo(), shown[0], shown[1], shown[2])) {
@@ -367,6 +379,7 @@ void frmtavo::cmddisp_Click() {
     redraw();
 }
 
+// Fields: CheckRedisplay's, then redraw's once it passes.
 void frmtavo::walkTo(const DateTexts& texts) {
     // A refusal box would name a field the user did not type in and take the
     // focus from the chart, so the end of the walk is a beep.
@@ -380,6 +393,7 @@ void frmtavo::walkTo(const DateTexts& texts) {
 
 void frmtavo::putDateTexts(const DateTexts& texts) { dateFields_->putTexts(texts); }
 
+// Fields: the birth-date dialog's (Form_Load, cmdok_Click).
 void frmtavo::mnu_sei_Click() {
     frmtavoin dialog(m_, *this);
     dialog.exec();
@@ -390,6 +404,7 @@ void frmtavo::mnu_setu_Click() {
     help.exec();
 }
 
+// Fields: writes tavo (released).
 void frmtavo::mnu_end_Click() {
     m_.tavo.reset();
     close();

@@ -83,11 +83,13 @@ void frmtavoin::wireControls() {
     connect(cmdcan_, &QPushButton::clicked, this, &frmtavoin::cmdcan_Click);
 }
 
+// Fields: reads now_*, sei_flg, sei_* (BirthDialogLists and BirthDialogTexts).
 void frmtavoin::Form_Load() {
     dateFields_->fill(BirthDialogLists(m_));
     dateFields_->putTexts(BirthDialogTexts(m_));
 }
 
+// Fields: CheckBirthEntry's; once it passes, AcceptBirthEntry's and the main window's redraw.
 void frmtavoin::cmdok_Click() {
     const DateTexts typed = dateFields_->texts();
     if (const auto refusal = CheckBirthEntry(m_, typed[0], typed[1], typed[2])) {

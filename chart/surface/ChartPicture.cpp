@@ -79,6 +79,7 @@ QString ChartPicture::sentence() const {
     return drawChart(surface, false);
 }
 
+// Fields: reads hyoji_su; HYOJI's.
 QString ChartPicture::drawChart(PainterSurface& surface, bool pictureLayout) const {
     // Three cells to each day's tick spacing.
     if (pictureLayout)
@@ -90,6 +91,7 @@ QString ChartPicture::drawChart(PainterSurface& surface, bool pictureLayout) con
     return sentence;
 }
 
+// Fields: reads hyoji_su.
 bool ChartPicture::windowDrawingFits() const {
     // The window's day cells, three of 90 twips to a day, drift from the
     // ticks by the difference at each day; the last is the farthest off.

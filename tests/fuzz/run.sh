@@ -4,9 +4,9 @@
 #   tests/fuzz/run.sh SECONDS [JOBS]
 #
 # The build directory is <build>-fuzz beside the default build directory
-# (build-fuzz, or $BUILD-fuzz when BUILD is set), configured with clang. The
-# target runs over a copy of tests/fuzz/corpus, so the corpus kept in the
-# repository does not grow. JOBS (default 1) runs that many fuzzing processes
+# (build-fuzz, or $BUILD-fuzz when BUILD is set), configured by the preset
+# fuzz (clang). The target runs over a copy of tests/fuzz/corpus, so the
+# corpus kept in the repository does not grow. JOBS (default 1) runs that many fuzzing processes
 # side by side, each for the whole time. Inputs that fail are written to
 # <build>-fuzz/fuzz-failures/ with the log of the process that found them.
 # Prints the number of inputs executed; exits non-zero when any input failed.
@@ -24,8 +24,8 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 build="$repo/${BUILD:-build}-fuzz"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CXX=${FUZZ_CXX:-clang++} cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBIORHYTHM_FUZZ=ON -DBIORHYTHM_TESTS=OFF -DBIORHYTHM_BENCHMARKS=OFF >/dev/null
+  # The preset's options and compiler (clang++), or FUZZ_CXX's.
+  cmake -S "$repo" --preset fuzz -B "$build" ${FUZZ_CXX:+"-DCMAKE_CXX_COMPILER=$FUZZ_CXX"} >/dev/null
 fi
 cmake --build "$build" --target fuzz_core -j "$(nproc)"
 

@@ -7,6 +7,7 @@
 
 // The texts of the date `days` days after the displayed date (before it when
 // negative), in decimal as the date fields show a date the program sets.
+// Fields: reads disp_*.
 DateTexts DisplayedDateTextsPlus(const Module1& m, int days);
 
 // A wheel's turns, or a touchpad's, in whole steps: one for every 120 of

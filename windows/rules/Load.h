@@ -36,6 +36,8 @@ LoadedWidths WidthsOnScreen(int screenWidthTwips, int narrowestTwips = 0);
 // the calendar and chart tables. The window is never narrower than
 // `narrowestTwips` (what its controls need), however small the screen.
 // Returns the two widths for the window to apply.
+// Fields: reads now_*, tuki_nissu; writes furihaba, pai, hyoji_su, disp_*,
+// koyomi_nissu, hyoji_nissu.
 LoadedWidths LoadMainWindow(Module1& m, int screenWidthTwips, double chartScaleHeight, int narrowestTwips = 0);
 
 // The chart box's height, border included.
@@ -44,4 +46,5 @@ inline constexpr int kChartHeightTwips = 2535;
 // The load for a chart box `chartTwips` wide, border included, instead of for
 // a screen: the load on the screen where the main window's chart has that
 // width, with no narrowest window, for a picture of the chart.
+// Fields: LoadMainWindow's.
 LoadedWidths LoadForChartWidth(Module1& m, int chartTwips, double chartScaleHeight);
