@@ -152,6 +152,7 @@ TEST(ChartPicture, WritesEachFormatAndRefusesWithoutLeavingAnything) {
     } refusals[] = {
         {kept, "拡張子"},
         {dir.filePath("chart.jpeg"), "拡張子"},
+        {dir.filePath("chart.csv"), "拡張子"},  // the table is the command line's, no picture
         {dir.filePath("chart"), "拡張子"},
         {dir.filePath("no such folder/chart.png"), "フォルダ"},
         {kept + "/chart.png", "フォルダ"},  // a file where the folder should be
