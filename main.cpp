@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "cli/Start.h"
+#include "cli/WindowStart.h"
 #include "desktop/Locale.h"
 #include "startup/Module1.h"
 

@@ -19,6 +19,20 @@ int TableMonth(int month) { return std::clamp(month, 1, 12); }
 // Month `first` counted on by `steps` months, past December into January.
 int MonthAfter(int first, int steps) { return (TableMonth(first) - 1 + steps) % 12 + 1; }
 
+// The surface of a chart object with none to draw on: it keeps nothing.
+class NoSurface final : public ChartSurface {
+public:
+    void Cls() override {}
+    void Print(std::span<const PrintItem>) override {}
+    using ChartSurface::Print;
+    void Line(float, float, float, float, Colour) override {}
+    void Line(float, float, Colour) override {}
+    void PSet(float, float, Colour) override {}
+    float ScaleWidth() const override { return 1; }
+    float ScaleHeight() const override { return 1; }
+};
+NoSurface noSurface;
+
 }  // namespace
 
 int16_t ApplyLeapRule(int a, int16_t& february) {
@@ -31,6 +45,8 @@ int16_t ApplyLeapRule(int a, int16_t& february) {
 
 clsTavo::clsTavo(Module1& m, ChartSurface& pictavo, Caption lbltotal)
     : m_(m), pictavo_(pictavo), lbltotal_(std::move(lbltotal)) {}
+
+clsTavo::clsTavo(Module1& m) : clsTavo(m, noSurface, {}) {}
 
 void clsTavo::HYOJI() {
     const auto hi = numtext::ToWhole16(m_.kaku_hi);

@@ -24,6 +24,11 @@ public:
     using Caption = std::function<void(const std::string&)>;
 
     clsTavo(Module1& m, ChartSurface& pictavo, Caption lbltotal);
+    // The calendar and the day numbering without a chart to draw on: NISUU
+    // and URUDOSI, and HYOJI numbering the dates into the shared state with
+    // its drawing going nowhere (the fields it writes are written all the
+    // same), for the checks and the table of values.
+    explicit clsTavo(Module1& m);
 
     // Numbers the birth date and the displayed date and redraws the chart.
     // Draws nothing, and leaves the caption alone, while the accepted birth

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "chart/surface/ChartPicture.h"
+#include "chart/surface/ChartOutput.h"
 #include "chart/surface/Typography.h"
 #include "startup/NumericText.h"
 #include "startup/Utf8.h"
@@ -72,7 +72,7 @@ Reading UsageError(const QString& what) {
 QString Shown(std::string_view arg) { return QString::fromStdString(utf8::Shown(arg)); }
 
 // Every option the command line knows: the program's own, and the toolkit
-// options still accepted, the two that choose the display (which go to the
+// options it accepts, the two that choose the display (which go to the
 // environment) and two that change only the look.
 struct Option {
     char letter;              // the short form, or none
@@ -97,10 +97,9 @@ constexpr Option kOptions[] = {
 
 QString LongForm(const Option& o) { return QStringLiteral("--") + QLatin1String(o.name); }
 
-// The option that `--typed` names: its whole long name, its letter (--b, as
-// the program has always taken it), or the beginning of one long name only,
-// as GNU programs take abbreviations. When none: the long names it begins,
-// if more than one.
+// The option that `--typed` names: its whole long name, its letter (--b for
+// --birth), or the beginning of one long name only, as GNU programs take
+// abbreviations. When none: the long names it begins, if more than one.
 struct LongMatch {
     const Option* option = nullptr;
     QStringList candidates;
@@ -158,8 +157,8 @@ const Option* ToolkitWord(std::string_view name) {
 // NAME, -platform=NAME), or two dashes as the program's own. An option that
 // takes a value takes the rest of its word or else the next argument,
 // whatever that begins with, as getopt_long does; "--" ends the options.
-// The first unknown option is reported before any other fault, as the
-// program always has.
+// The first unknown option is reported before any other fault, wherever it
+// stands among the arguments.
 std::optional<Reading> Parse(const std::vector<std::string>& args, Parsed& parsed) {
     std::optional<QString> unknown, fault;
     const auto found = [&](std::optional<QString>& first, QString what) {
@@ -309,12 +308,11 @@ Reading Checked(const Parsed& parsed, Reading r) {
         r.options.output = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
         if (!r.options.birth) return UsageError(QStringLiteral("「--output」は「--birth」と一緒に使って下さい。"));
         r.options.standardOutput = name == kStandardOutput;
-        const QString decoded = QString::fromStdString(name);
-        r.options.picture = PictureFormatOf(decoded);
-        const bool table = ExtensionOf(decoded) == QLatin1String("csv");
-        if (!r.options.standardOutput && !table && !r.options.picture)
-            return UsageError(QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf、.csv のどれかにして下さい。")
-                                  .arg(Shown(name)));
+        r.options.format =
+            r.options.standardOutput ? std::optional(OutputFormat::Csv) : OutputFormatOf(QString::fromStdString(name));
+        if (!r.options.format)
+            return UsageError(QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を %2 のどれかにして下さい。")
+                                  .arg(Shown(name), ExtensionList(true)));
     }
     r.options.width = DefaultWidth();
     if (parsed.has("width")) {
@@ -330,7 +328,7 @@ Reading Checked(const Parsed& parsed, Reading r) {
     if (parsed.has("scale")) {
         if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--scale」は「--output」と一緒に使って下さい。"));
         // Only a PNG has pixels; the vector pages and the table have none to scale.
-        if (r.options.picture != PictureFormat::Png)
+        if (r.options.format != OutputFormat::Png)
             return UsageError(QStringLiteral("「--scale」は PNG（.png）に書き出すときだけ使えます。"));
         const auto factor = ReadScale(parsed.value("scale"));
         if (!factor)

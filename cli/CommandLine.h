@@ -1,6 +1,9 @@
 // The program's command line: its own options (GNU style, Japanese texts)
-// and the few toolkit options it still accepts, read in one pass, then the
-// values checked.
+// and the few toolkit options it accepts, read in one pass, then the values
+// checked.
+// The parser is the program's own, not QCommandLineParser: Qt's refuses
+// abbreviations (--bir), turns the bytes of a name that are not UTF-8 into
+// U+FFFD (so --output could not name every file), and speaks English.
 #pragma once
 
 #include <QByteArray>
@@ -10,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/surface/ChartPicture.h"
+#include "chart/surface/ChartOutput.h"
 #include "startup/ExitCodes.h"
 
 namespace cli {
@@ -43,12 +46,12 @@ struct Options {
     std::optional<WrittenDate> birth;      // --birth
     std::optional<WrittenDate> date;       // --date, only with --birth
     QByteArray output;                     // --output, the name's bytes; empty for the window
-    std::optional<PictureFormat> picture;  // --output's picture format; none for a .csv: the values
+    std::optional<OutputFormat> format;    // --output's format; the table's (Csv) also for -
     bool standardOutput = false;           // --output -: the values on standard output, for a pipeline
     int width = 0;                         // --width, or DefaultWidth()
     double scale = 1;                      // --scale: the PNG's pixels to a logical pixel, 1 to 4
     // The arguments for the toolkit: the program's name and the toolkit
-    // options it still accepts (-style, -reverse); argc and argv as
+    // options it passes on (-style, -reverse); argc and argv as
     // QApplication takes them, alive as long as these options.
     std::vector<char*> toolkitArgs;
     int toolkitArgc = 0;

@@ -1,6 +1,6 @@
 // The windows started from the command line: the desktop session opened, the
-// main window shown with the chart asked for (Start.h).
-#include "cli/Start.h"
+// main window shown with the chart asked for (WindowStart.h).
+#include "cli/WindowStart.h"
 
 #include <memory>
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,28 @@ TEST(Calendar, WorkedExample) {
     EXPECT_EQ(c.Nisuu(2014, 3, 15), 9205);
     EXPECT_EQ(c.Nisuu(2014, 3, 15) - c.Nisuu(1990, 5, 12), 8708);
     EXPECT_EQ(c.Nisuu(2014, 3, 15) - c.Nisuu(1990, 5, 12), DayCount(2014y / 3 / 15) - DayCount(1990y / 5 / 12));
+}
+
+// A chart object with no surface (the checks', the table's) numbers the
+// worked example's dates as the drawing one does, and HYOJI leaves every
+// field it writes as a drawing leaves it.
+TEST(Calendar, NumberingWithoutASurface) {
+    Calendar drawn, bare;
+    for (Calendar* c : {&drawn, &bare}) {
+        c->Born("1990", "5", "12");
+        c->m.disp_nen = 2014, c->m.disp_tuki = 3, c->m.disp_hi = 15;
+    }
+    drawn.tavo.HYOJI();
+    clsTavo(bare.m).HYOJI();
+    EXPECT_EQ(bare.m.sei_tuusan, 497);
+    EXPECT_EQ(bare.m.disp_tuusan, 9205);
+    EXPECT_EQ(bare.m.hyoji_nissu, drawn.m.hyoji_nissu);
+    EXPECT_EQ(bare.m.koyomi_nissu, drawn.m.koyomi_nissu);
+    EXPECT_EQ(std::tie(bare.m.kizami, bare.m.isou, bare.m.iro), std::tie(drawn.m.kizami, drawn.m.isou, drawn.m.iro));
+    EXPECT_EQ(clsTavo(bare.m).URUDOSI(2000), 1);
+    EXPECT_EQ(bare.m.koyomi_nissu(2), 29);
+    EXPECT_EQ(clsTavo(bare.m).URUDOSI(1900), 0);
+    EXPECT_EQ(bare.m.koyomi_nissu(2), 28);
 }
 
 TEST(Calendar, DayBeyondItsMonthCountsOn) {

@@ -152,6 +152,7 @@ TEST(ChartPicture, WritesEachFormatAndRefusesWithoutLeavingAnything) {
     } refusals[] = {
         {kept, "拡張子"},
         {dir.filePath("chart.jpeg"), "拡張子"},
+        {dir.filePath("chart.csv"), "拡張子"},  // the table is the command line's, no picture
         {dir.filePath("chart"), "拡張子"},
         {dir.filePath("no such folder/chart.png"), "フォルダ"},
         {kept + "/chart.png", "フォルダ"},  // a file where the folder should be
@@ -289,14 +290,14 @@ TEST(ChartPicture, SvgReadsTheSameWithTheIpaOrTheNotoFonts) {
     // Wrapped in a narrow page, the sentence is still one element, a line of
     // it to each of its parts.
     BornState narrow(160);
-    QXmlStreamReader wrapped(ChartPicture(narrow.m, {160, kBoxHeight}).encoded(PictureFormat::Svg));
+    QXmlStreamReader wrapped(ChartPicture(narrow.m, {160, kBoxHeight}).encoded(OutputFormat::Svg));
     int whole = 0;
     std::vector<double> lineTops;  // the sentence's lines' baselines, each under the one before
     while (!wrapped.atEnd())
         if (wrapped.readNext() == QXmlStreamReader::StartElement && wrapped.name() == QLatin1String("tspan"))
             lineTops.push_back(wrapped.attributes().value(QLatin1String("y")).toDouble());
     wrapped.clear();
-    wrapped.addData(ChartPicture(narrow.m, {160, kBoxHeight}).encoded(PictureFormat::Svg));
+    wrapped.addData(ChartPicture(narrow.m, {160, kBoxHeight}).encoded(OutputFormat::Svg));
     while (!wrapped.atEnd())
         if (wrapped.readNext() == QXmlStreamReader::StartElement && wrapped.name() == QLatin1String("text"))
             whole += wrapped.readElementText(QXmlStreamReader::IncludeChildElements) == sentence;

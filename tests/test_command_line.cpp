@@ -43,7 +43,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
-#include "cli/Start.h"
+#include "cli/WindowStart.h"
 #include "startup/Module1.h"
 #include "support/CalendarOracle.h"
 #include "support/CurveOracle.h"

@@ -11,22 +11,28 @@
 #include <QMimeData>
 #include <QStandardPaths>
 
+#include "chart/surface/ChartOutput.h"
 #include "chart/surface/ChartPicture.h"
 #include "windows/Printing.h"
 #include "windows/WindowKit.h"
 
 namespace {
 
-// The formats the save dialog offers, with the file name's extension each asks for.
+// The formats the save dialog offers, each with the name its filter shows.
 struct Offered {
-    const char* filter;
-    const char* suffix;
+    const char* name;
+    OutputFormat format;
 };
 constexpr Offered kFormats[] = {
-    {"PNG 画像 (*.png)", "png"},
-    {"SVG 画像 (*.svg)", "svg"},
-    {"PDF 文書 (*.pdf)", "pdf"},
+    {"PNG 画像", OutputFormat::Png},
+    {"SVG 画像", OutputFormat::Svg},
+    {"PDF 文書", OutputFormat::Pdf},
 };
+
+// "PNG 画像 (*.png)": the filter of an offered format, by its extension.
+QString FilterOf(const Offered& offered) {
+    return QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(offered.name), ExtensionFor(offered.format));
+}
 
 QAction* makeAction(QWidget* window, const char* name, const QString& text, const QKeySequence& key) {
     auto* action = new QAction(text, window);
@@ -73,12 +79,12 @@ void ChartActions::saveAsPicture() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
-    for (const Offered& f : kFormats) filters << QString::fromUtf8(f.filter);
+    for (const Offered& f : kFormats) filters << FilterOf(f);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QString::fromLatin1(kFormats[0].suffix));
+    dialog.setDefaultSuffix(ExtensionFor(kFormats[0].format));
     // A name typed without an extension takes the chosen format's.
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
-        dialog.setDefaultSuffix(QString::fromLatin1(kFormats[std::max<qsizetype>(0, filters.indexOf(filter))].suffix));
+        dialog.setDefaultSuffix(ExtensionFor(kFormats[std::max<qsizetype>(0, filters.indexOf(filter))].format));
     });
     // The user's pictures folder at first (looked up only now: it reads the
     // user's folder settings), then the folder last saved in.
@@ -87,7 +93,7 @@ void ChartActions::saveAsPicture() {
         if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
     }
     dialog.setDirectory(lastFolder_);
-    dialog.selectFile(QStringLiteral("バイオリズム.png"));
+    dialog.selectFile(QStringLiteral("バイオリズム.") + ExtensionFor(kFormats[0].format));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().constFirst();
     lastFolder_ = QFileInfo(file).absolutePath();

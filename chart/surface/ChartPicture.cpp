@@ -3,7 +3,6 @@
 
 #include <QBuffer>
 #include <array>
-#include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -33,30 +32,7 @@ constexpr qreal kLegendItemGapPx = 20;
 
 QFont PageFont() { return MakeFont(ProgramFont::PGothic, 9); }
 
-QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
-
 }  // namespace
-
-QString ExtensionOf(const QString& fileName) {
-    // Found by hand: QFileInfo keeps its positions in 16 bits and loses the
-    // extension of a name of 32 768 characters or more.
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    if (dot < 0 || fileName.indexOf(u'/', dot) >= 0) return {};
-    return fileName.sliced(dot + 1).toLower();
-}
-
-std::optional<PictureFormat> PictureFormatOf(const QString& fileName) {
-    const QString suffix = ExtensionOf(fileName);
-    if (suffix == QLatin1String("png")) return PictureFormat::Png;
-    if (suffix == QLatin1String("svg")) return PictureFormat::Svg;
-    if (suffix == QLatin1String("pdf")) return PictureFormat::Pdf;
-    return std::nullopt;
-}
-
-QString UnknownFormatMessage(const QString& fileName) {
-    return QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を .png、.svg、.pdf のどれかにして下さい。")
-        .arg(Native(fileName));
-}
 
 struct ChartPicture::PageLayout {
     // Each legend item's place: its line and its name; a new row where the
@@ -242,8 +218,8 @@ void ChartPicture::paint(QPainter& p, const QRectF& target) const {
     p.restore();
 }
 
-QByteArray ChartPicture::encoded(PictureFormat format) const {
-    if (format == PictureFormat::Svg) {
+QByteArray ChartPicture::encoded(OutputFormat format) const {
+    if (format == OutputFormat::Svg) {
         // Qt SVG's generator for the lines; the text written here, each
         // piece one element with its fonts' families, so that every viewer
         // lays it out in its place.
@@ -282,14 +258,17 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
     buffer.open(QIODevice::WriteOnly);
     bool drawn = true;
     switch (format) {
-        case PictureFormat::Png: {
+        case OutputFormat::Png: {
             QImageWriter writer(&buffer, "png");
             drawn = writer.write(image(pixelRatio_));
             break;
         }
-        case PictureFormat::Svg:  // above
+        case OutputFormat::Svg:  // above
             break;
-        case PictureFormat::Pdf: {
+        case OutputFormat::Csv:  // no picture
+            drawn = false;
+            break;
+        case OutputFormat::Pdf: {
             const QSizeF page = pageSize();
             QPdfWriter pdf(&buffer);
             pdf.setResolution(96);
@@ -311,12 +290,12 @@ QByteArray ChartPicture::encoded(PictureFormat format) const {
 }
 
 std::optional<QString> ChartPicture::save(const QString& fileName) const {
-    const auto format = PictureFormatOf(fileName);
-    if (!format) return UnknownFormatMessage(fileName);
+    const auto format = OutputFormatOf(fileName);
+    if (!format || !IsPicture(*format)) return UnknownFormatMessage(fileName);
     return save(QFile::encodeName(fileName), *format);
 }
 
-std::optional<QString> ChartPicture::save(const QByteArray& fileName, PictureFormat format) const {
+std::optional<QString> ChartPicture::save(const QByteArray& fileName, OutputFormat format) const {
     // Made whole in memory first, then written in one go: the writers above
     // do not all report a failed write (the SVG one would leave a short file).
     const QByteArray bytes = encoded(format);

@@ -14,23 +14,14 @@
 #include <optional>
 #include <vector>
 
+#include "chart/surface/ChartOutput.h"
+
 struct Module1;
 class QPainter;
 class PainterSurface;
 
 // Width of the chart box's sunken frame, on each side, in logical pixels.
 inline constexpr int kChartFramePx = 2;
-
-// The file formats a picture is written in, by the file name's extension.
-enum class PictureFormat { Png, Svg, Pdf };
-
-// A file name's extension: what follows the last dot of its last part, in
-// lower case; empty when there is none.
-QString ExtensionOf(const QString& fileName);
-// The format a file name asks for (its extension, in any case), if any.
-std::optional<PictureFormat> PictureFormatOf(const QString& fileName);
-// What is said of a file name whose extension names none of them.
-QString UnknownFormatMessage(const QString& fileName);
 
 class ChartPicture {
 public:
@@ -74,17 +65,19 @@ public:
     // Paints the page scaled to fit `target`, keeping its proportions, centred.
     void paint(QPainter& painter, const QRectF& target) const;
 
-    // The picture in a format, as a file holds it; empty when it cannot be
-    // made.
-    QByteArray encoded(PictureFormat format) const;
+    // The picture in a picture format (IsPicture), as a file holds it: PNG
+    // (image()), SVG or PDF (the page); empty when it cannot be made, and
+    // for the table, which is no picture (ValuesTable, ChartOutput.h).
+    QByteArray encoded(OutputFormat format) const;
 
-    // Writes the picture to `fileName` in the format its extension names:
-    // PNG (image()), SVG or PDF (the page), as WriteWholeFile writes a file
-    // (WholeFile.h): whole or not at all, and a Japanese message saying why.
+    // Writes the picture to `fileName` in the picture format its extension
+    // names (OutputFormatOf), as WriteWholeFile writes a file (WholeFile.h):
+    // whole or not at all, and a Japanese message saying why; a name that
+    // asks for no picture is refused (UnknownFormatMessage).
     std::optional<QString> save(const QString& fileName) const;
     // The same for a file named by the bytes the file system takes (any name
-    // it holds, UTF-8 or not), in `format`.
-    std::optional<QString> save(const QByteArray& fileName, PictureFormat format) const;
+    // it holds, UTF-8 or not), in the picture format `format`.
+    std::optional<QString> save(const QByteArray& fileName, OutputFormat format) const;
 
 private:
     // One text element of the SVG page: its lines, each with the left end of
