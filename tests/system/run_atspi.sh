@@ -1,12 +1,12 @@
 #!/bin/sh
 # Runs an AT-SPI client script against the program in an X display and a
 # D-Bus session of its own, with Qt's accessibility bridge switched on.
-#   run_atspi_test.sh PROGRAM [SCRIPT [ARGUMENTS...]]
-# SCRIPT defaults to atspi_test.py; the screen is ATSPI_SCREEN (WIDTHxHEIGHT,
+#   run_atspi.sh PROGRAM [SCRIPT [ARGUMENTS...]]
+# SCRIPT defaults to test_atspi.py; the screen is ATSPI_SCREEN (WIDTHxHEIGHT,
 # default 1024x768).
 set -eu
 program=$1
-script=${2:-atspi_test.py}
+script=${2:-test_atspi.py}
 [ $# -ge 2 ] && shift 2 || shift 1
 here=$(cd "$(dirname "$0")" && pwd)
 

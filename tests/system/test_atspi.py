@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The program as a screen reader meets it: through the AT-SPI accessibility bus.
 
-Started by run_atspi_test.sh inside its own X display and D-Bus session, with
+Started by run_atspi.sh inside its own X display and D-Bus session, with
 the built program's path and the X helper's (x_helper.cpp, which holds the
 clipboard for pastes) as arguments. It starts the program, finds its
 controls in the accessibility tree by their names, roles and label relations,
@@ -539,7 +539,7 @@ def run_bounded(name, seconds, body, report=None):
 
 def main():
     if len(sys.argv) != 3:
-        print("usage: atspi_test.py PROGRAM X_HELPER", file=sys.stderr)
+        print("usage: test_atspi.py PROGRAM X_HELPER", file=sys.stderr)
         return 2
     scenario = Scenario(os.path.abspath(sys.argv[1]), sys.argv[2])
 

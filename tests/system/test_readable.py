@@ -2,7 +2,7 @@
 """The widest sentence the program can show, on one screen, as a screen reader
 and a user meet it.
 
-Started by run_atspi_test.sh (the screen size and scale factor come from its
+Started by run_atspi.sh (the screen size and scale factor come from its
 environment) with the program, the X helper and the picture's path.
 Opens the birth-date dialog with F10, enters the widest birth texts the fields
 take (ten full-width characters each) and shows 32767-12-31, then reads back
@@ -18,7 +18,7 @@ import tempfile
 
 import pyatspi
 
-from atspi_test import (DIALOG_TITLE, MAIN_TITLE, Atspi, Failure, children, expect, fill, focus, has,
+from test_atspi import (DIALOG_TITLE, MAIN_TITLE, Atspi, Failure, children, expect, fill, focus, has,
                         keys, labelled_field, log, need, paste, run_bounded, top_level, wait_for, walk)
 
 WHOLE_RUN_SECONDS = 240
@@ -158,7 +158,7 @@ def scenario(process, helper, picture):
 
 def main():
     if len(sys.argv) != 4:
-        print("usage: readable_test.py PROGRAM X_HELPER PICTURE", file=sys.stderr)
+        print("usage: test_readable.py PROGRAM X_HELPER PICTURE", file=sys.stderr)
         return 2
     os.makedirs(os.path.dirname(sys.argv[3]), exist_ok=True)
     name = f"the widest sentence on {os.environ.get('ATSPI_SCREEN')} at {os.environ.get('QT_SCALE_FACTOR', '1')}"

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The built program against faults of its display, end to end.
 
-    e2e_faults.py PROGRAM SCENARIO [ARGUMENT]
+    test_faults.py PROGRAM SCENARIO [ARGUMENT]
 
 Scenarios (each in an Xvfb display of its own, found with -displayfd):
   storm WM       twenty minimise requests in a row under the window manager
