@@ -11,6 +11,7 @@ lived, never from the program's arithmetic.
 import datetime
 import math
 import os
+import re
 import select
 import subprocess
 import tempfile
@@ -779,7 +780,6 @@ class KeyboardLog:
             self.line(line.decode("utf-8", "replace"))
 
     def line(self, line):
-        import re
         if not re.match(r"^\[\s*[0-9.]+\]", line):
             self.other += line + "\n"
             return
