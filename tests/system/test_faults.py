@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The built program against faults of its display, end to end.
 
-    e2e_faults.py PROGRAM SCENARIO [ARGUMENT]
+    test_faults.py PROGRAM SCENARIO [ARGUMENT]
 
 Scenarios (each in an Xvfb display of its own, found with -displayfd):
   storm WM       twenty minimise requests in a row under the window manager
@@ -36,6 +36,9 @@ import tempfile
 import threading
 import time
 
+import driver
+from driver import Desktop, Processes, start_window_manager, start_xvfb, tool, wait_idle, wait_until, x_env
+
 TITLE = "pemuのバイオリズム(Ver1.00)"
 PREFIX = "pemu-biorhythm: "
 LOST_EXIT = 4
@@ -53,109 +56,9 @@ def fail(text):
     failures.append(text)
 
 
-def wait_until(ready, timeout, interval=0.1):
-    end = time.monotonic() + timeout
-    while True:
-        if ready():
-            return True
-        if time.monotonic() >= end:
-            return False
-        time.sleep(interval)
-
-
-def tool(args, env=None, timeout=20):
-    run = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
-    return run.stdout.decode("utf-8", "replace")
-
-
-class Processes:
-    """Every process a scenario starts, ended (children first) when it ends."""
-
-    def __init__(self):
-        self.started = []
-
-    def start(self, args, **kwargs):
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        p = subprocess.Popen(args, **kwargs)
-        self.started.append(p)
-        return p
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        for p in reversed(self.started):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait(5)
-
-
-def start_xvfb(processes, size="1024x768"):
-    """An Xvfb display; returns (process, ":N")."""
-    r, w = os.pipe()
-    xvfb = processes.start(["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", size + "x24", "-nolisten", "tcp"],
-                           pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    ready, _, _ = select.select([r], [], [], 30)
-    while ready and not number.endswith(b"\n"):
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(r)
-    if not number.strip():
-        raise RuntimeError("Xvfb did not start")
-    return xvfb, ":" + number.decode().strip()
-
-
-def x_env(display, **extra):
-    env = dict(os.environ)
-    env.pop("WAYLAND_DISPLAY", None)
-    env["DISPLAY"] = display
-    env.setdefault("QT_QPA_PLATFORM", "xcb")
-    env.update(extra)
-    return env
-
-
-def wait_idle(pid, timeout):
-    """Waits until the process has used no processor time for a second."""
-    def used():
-        with open("/proc/%d/stat" % pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime, stime
-    last, since = -1, time.monotonic()
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        try:
-            now = used()
-        except OSError:
-            return False
-        if now != last:
-            last, since = now, time.monotonic()
-        elif time.monotonic() - since >= 1:
-            return True
-        time.sleep(0.1)
-    return False
-
-
 def main_window(display, pid, timeout=30):
     """The X window of the program's main window, once it has one."""
-    found = []
-
-    def look():
-        out = tool(["xdotool", "search", "--pid", str(pid)], env=x_env(display))
-        for w in out.split():
-            if TITLE in tool(["xprop", "-id", w, "_NET_WM_NAME"], env=x_env(display)):
-                found.append(w)
-                return True
-        return False
-
-    return found[0] if wait_until(look, timeout, 0.2) else None
+    return wait_until(lambda: Desktop(x_env(display)).titled(pid, TITLE), timeout) or None
 
 
 def on_screen(display, window):
@@ -177,21 +80,6 @@ def on_screen(display, window):
             seen.append("%s: exit %d: %s" % (run.args[0], run.returncode,
                                              run.stderr.decode("utf-8", "replace").strip()))
     return viewable and normal and not hidden, "; ".join(seen)
-
-
-def start_window_manager(processes, name, display, config):
-    commands = {"openbox": ["openbox", "--sm-disable"],
-                "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"]}
-    # A home and settings of its own: nothing it reads or writes is shared
-    # with a window manager of another test running beside this one.
-    env = x_env(display, HOME=config, XDG_CONFIG_HOME=os.path.join(config, "config"),
-                XDG_CACHE_HOME=os.path.join(config, "cache"), XDG_DATA_HOME=os.path.join(config, "data"))
-    wm = processes.start(commands[name], env=env)
-    up = wait_until(lambda: wm.poll() is not None or
-                    "window id" in tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x_env(display)), 30)
-    if wm.poll() is not None or not up:
-        raise RuntimeError(name + " did not start")
-    say(name + " running")
 
 
 def a11y_bus():
@@ -432,17 +320,7 @@ def lost_wayland(processes):
     _, display = start_xvfb(processes)
     with tempfile.TemporaryDirectory() as runtime:
         os.chmod(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, DISPLAY=display)
-        env.pop("WAYLAND_DISPLAY", None)
-        options = tool(["weston", "--help"], env=env)
-        options += subprocess.run(["weston", "--help"], env=env, capture_output=True).stderr.decode()
-        backend = "--backend=x11-backend.so" if "x11-backend.so" in options else "--backend=x11"
-        renderer = "--renderer=pixman" if "--renderer" in options else "--use-pixman"
-        weston = processes.start(["weston", backend, renderer, "--socket=pemu-lost", "--idle-time=0",
-                                  "--log=" + os.path.join(runtime, "weston.log")], env=env)
-        sock = os.path.join(runtime, "pemu-lost")
-        if not wait_until(lambda: os.path.exists(sock), 30):
-            raise RuntimeError("weston did not start")
+        weston, env = driver.start_weston(processes, display, runtime, "pemu-lost")
         penv = dict(env, WAYLAND_DISPLAY="pemu-lost")
         penv.pop("DISPLAY")
         penv.pop("QT_QPA_PLATFORM", None)
@@ -543,16 +421,13 @@ def main():
     if scenario not in scenarios:
         sys.exit(__doc__)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    if scenario == "storm" and "E2E_FAULTS_SESSION" not in os.environ:
+    if scenario == "storm":
         # Accessibility on: a D-Bus session of its own, which starts the
         # accessibility bus on demand with its socket under a fresh
         # XDG_RUNTIME_DIR.
-        with tempfile.TemporaryDirectory() as runtime:
-            os.chmod(runtime, 0o700)
-            env = dict(os.environ, XDG_RUNTIME_DIR=runtime, E2E_FAULTS_SESSION="1")
-            for var in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
-                env.pop(var, None)
-            sys.exit(subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env).returncode)
+        code = driver.own_session([sys.executable] + sys.argv)
+        if code is not None:
+            sys.exit(code)
     scenarios[scenario](*args)
     if failures:
         sys.exit(1)

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The program as a screen reader meets it: through the AT-SPI accessibility bus.
 
-Started by run_atspi_test.sh inside its own X display and D-Bus session, with
-the built program's path and the X helper's (x_helper.cpp, which holds the
-clipboard for pastes) as arguments. It starts the program, finds its
+Run with the built program's path and the X helper's (x_helper.cpp, which
+holds the clipboard for pastes) as arguments, it runs itself again inside an
+X display and a D-Bus session of its own. On the calendar run's day
+(TEST_DAY) the program is started on that day and the test reads today from
+the program's date fields. It starts the program, finds its
 controls in the accessibility tree by their names, roles and label relations,
 drives it with xdotool (there is no window manager, so each window is given
 the keyboard focus explicitly) and reads back through AT-SPI what a screen
@@ -19,9 +21,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 import gi
+
+from driver import Desktop, Failure, own_display_and_session, program_command, wait_until
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
@@ -32,10 +35,6 @@ DIALOG_TITLE = "誕生日の入力"
 CHART_NAME = "バイオリズムグラフ"
 NO_CHART = "グラフはまだ描かれていません。メニューから生年月日を入力して下さい。"
 WHOLE_RUN_SECONDS = 240
-
-
-class Failure(Exception):
-    pass
 
 
 def log(text):
@@ -50,21 +49,23 @@ def pump():
 
 
 def wait_for(what, probe, timeout=20.0):
-    """Polls `probe` until it gives something true; fails after `timeout` s."""
-    deadline = time.monotonic() + timeout
-    last_error = None
-    while True:
+    """Waits until `probe` gives something true, with the accessibility
+    events delivered meanwhile; fails after `timeout` s."""
+    errors = []
+
+    def ready():
         pump()
         try:
-            value = probe()
-            if value:
-                return value
+            return probe()
         except GLib.Error as e:  # an object went away while it was read
-            last_error = e
-        if time.monotonic() > deadline:
-            detail = f" (last error: {last_error})" if last_error else ""
-            raise Failure(f"{what}: not within {timeout:g} s{detail}")
-        time.sleep(0.1)
+            errors.append(e)
+            return None
+
+    value = wait_until(ready, timeout, 0.1)
+    if not value:
+        detail = f" (last error: {errors[-1]})" if errors else ""
+        raise Failure(f"{what}: not within {timeout:g} s{detail}")
+    return value
 
 
 def expect(what, got, wanted):
@@ -141,24 +142,13 @@ def top_level(app, title):
 
 # --- keys and windows (xdotool) -----------------------------------------------
 
-def xdotool(*args, timeout=15):
-    try:
-        r = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"xdotool {' '.join(args)}: no answer within {timeout} s")
-    if r.returncode != 0:
-        raise Failure(f"xdotool {' '.join(args)}: exit {r.returncode}: {r.stderr.strip()}")
-    return r.stdout
+def xdotool(*args):
+    return Desktop(os.environ).xdotool(*args)
 
 
 def x_window(pid, title):
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                       capture_output=True, text=True, timeout=15)
-    for wid in r.stdout.split():
-        name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True, timeout=15)
-        if name.stdout.strip() == title:
-            return wid
-    return None
+    w = Desktop(os.environ).find(pid, title)
+    return w.id if w else None
 
 
 def focus(app, pid, title):
@@ -171,7 +161,7 @@ def focus(app, pid, title):
 
 
 def keys(*names):
-    xdotool("key", "--delay", "60", *names)
+    Desktop(os.environ).keys(*names)
 
 
 def open_file_menu(main):
@@ -289,7 +279,7 @@ class Scenario:
                                                "object:property-change:accessible-description")
 
         log("starting " + self.program)
-        self.process = subprocess.Popen([self.program], stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.process = subprocess.Popen(program_command(self.program), stdout=subprocess.DEVNULL, stderr=self.stderr)
         pid = self.process.pid
 
         def application():
@@ -537,10 +527,21 @@ def run_bounded(name, seconds, body, report=None):
     return 0 if passed else 1
 
 
+def in_own_desktop():
+    """Runs this script again in an X display and a D-Bus session of its own
+    (the screen ATSPI_SCREEN, WIDTHxHEIGHT, 1024x768 unless given), with Qt's
+    accessibility bridge on; the exit code, or None inside them."""
+    return own_display_and_session([sys.executable] + sys.argv, os.environ.get("ATSPI_SCREEN", "1024x768"),
+                                   QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+
+
 def main():
     if len(sys.argv) != 3:
-        print("usage: atspi_test.py PROGRAM X_HELPER", file=sys.stderr)
+        print("usage: test_atspi.py PROGRAM X_HELPER", file=sys.stderr)
         return 2
+    code = in_own_desktop()
+    if code is not None:
+        return code
     scenario = Scenario(os.path.abspath(sys.argv[1]), sys.argv[2])
 
     def report():

@@ -2,8 +2,9 @@
 """The widest sentence the program can show, on one screen, as a screen reader
 and a user meet it.
 
-Started by run_atspi_test.sh (the screen size and scale factor come from its
-environment) with the program, the X helper and the picture's path.
+Run with the program, the X helper and the picture's path, in a display of
+its own as test_atspi.py (the screen size ATSPI_SCREEN and the scale factor
+QT_SCALE_FACTOR come from the environment).
 Opens the birth-date dialog with F10, enters the widest birth texts the fields
 take (ten full-width characters each) and shows 32767-12-31, then reads back
 through AT-SPI the summary label's text and where its first and last
@@ -18,8 +19,10 @@ import tempfile
 
 import pyatspi
 
-from atspi_test import (DIALOG_TITLE, MAIN_TITLE, Atspi, Failure, children, expect, fill, focus, has,
-                        keys, labelled_field, log, need, paste, run_bounded, top_level, wait_for, walk)
+from driver import Desktop
+from test_atspi import (DIALOG_TITLE, MAIN_TITLE, Atspi, Failure, children, expect, fill, focus, has, in_own_desktop,
+                        keys, labelled_field, log, need, paste, program_command, run_bounded, top_level, wait_for,
+                        walk)
 
 WHOLE_RUN_SECONDS = 240
 BIRTH = ("\u3000\u3000\u3000１９００\u3000\u3000\u3000",
@@ -61,7 +64,7 @@ def run(program, helper, picture):
     log(f"starting {program} (screen {os.environ.get('ATSPI_SCREEN')}, "
         f"scale {os.environ.get('QT_SCALE_FACTOR', '1')})")
     errors = tempfile.TemporaryFile()
-    process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=errors)
+    process = subprocess.Popen(program_command(program), stdout=subprocess.DEVNULL, stderr=errors)
     try:
         scenario(process, helper, picture)
     except Failure:
@@ -145,7 +148,7 @@ def scenario(process, helper, picture):
                 raise Failure(f"{acc.getRole().value_nick} {acc.name!r} ({show(box)}) is not inside the window")
     log("every control and the whole sentence are inside the window")
 
-    subprocess.run([helper, "screenshot", picture], check=True, timeout=30)
+    Desktop(os.environ).screenshot().save(picture)
     log(f"screenshot saved: {picture}")
 
     focus(app, pid, MAIN_TITLE)
@@ -158,8 +161,11 @@ def scenario(process, helper, picture):
 
 def main():
     if len(sys.argv) != 4:
-        print("usage: readable_test.py PROGRAM X_HELPER PICTURE", file=sys.stderr)
+        print("usage: test_readable.py PROGRAM X_HELPER PICTURE", file=sys.stderr)
         return 2
+    code = in_own_desktop()
+    if code is not None:
+        return code
     os.makedirs(os.path.dirname(sys.argv[3]), exist_ok=True)
     name = f"the widest sentence on {os.environ.get('ATSPI_SCREEN')} at {os.environ.get('QT_SCALE_FACTOR', '1')}"
     return run_bounded(name, WHOLE_RUN_SECONDS, lambda: run(os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]))

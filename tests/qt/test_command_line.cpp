@@ -153,7 +153,7 @@ std::string Listed(const QStringList& names) { return names.join(u' ').toStdStri
 QString Canonical(const QTemporaryDir& dir) { return QFileInfo(dir.path()).canonicalFilePath(); }
 
 // The environment that puts the faults in the file system
-// (tests/write_faults.cpp) in front of the C library for the files in
+// (tests/qt/write_faults.cpp) in front of the C library for the files in
 // `folder`, `faults` as WRITE_FAULT takes them. AddressSanitizer is told not
 // to mind the library standing before it.
 std::vector<std::string> FaultEnvironment(const QString& folder, const QString& faults) {
