@@ -156,7 +156,7 @@ def x_env(display, **extra):
 def start_window_manager(processes, name, display, home):
     """openbox or xfwm4 on the display, with a home and settings of its own
     (nothing it reads or writes is shared with another test's), running once
-    it owns the screen (the check window EWMH asks for)."""
+    it owns the screen (the check window EWMH asks for) and takes windows in."""
     commands = {"openbox": ["openbox", "--sm-disable"],
                 "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"]}
     env = x_env(display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -166,6 +166,32 @@ def start_window_manager(processes, name, display, home):
                     "window id" in tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x_env(display)), 30 * SLOW)
     if wm.poll() is not None or not up:
         raise Failure(name + " did not start")
+    # The check window comes early in a window manager's start-up: openbox
+    # then drops a window's request to be mapped that comes before it has
+    # finished starting (a window mapped then stays unmapped for good). So
+    # the window manager is running once it takes a window of a probe in:
+    # a new probe every 2 s, each until one of them is managed.
+    probes = []
+
+    def managed():
+        if wm.poll() is not None:
+            return True
+        if not probes or time.monotonic() - probes[-1][1] > 2:
+            title = "pemu-wm-probe-%d" % len(probes)
+            probes.append((processes.start(["xev", "-name", title], env=x_env(display), stdout=subprocess.DEVNULL),
+                           time.monotonic(), title))
+        for _, _, title in probes:
+            for w in tool(["xdotool", "search", "--name", "^%s$" % title], env=x_env(display)).split():
+                if "window state" in tool(["xprop", "-id", w, "WM_STATE"], env=x_env(display)):
+                    return True
+        return False
+
+    up = wait_until(managed, 30 * SLOW)
+    for probe, _, _ in probes:
+        probe.kill()
+        probe.wait()
+    if wm.poll() is not None or not up:
+        raise Failure(name + " takes in no window")
     say(name + " running")
     return wm
 
