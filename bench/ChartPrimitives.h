@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "chart/ChartSurface.h"
-#include "chart/surface/Typography.h"
+#include "surface/Typography.h"
 
 // The chart's drawing, kept as QPainter primitives in logical pixels: each
 // text line as one run, then the lines and points in the order drawn.

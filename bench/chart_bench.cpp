@@ -25,11 +25,11 @@
 #include <unistd.h>
 
 #include "ChartPrimitives.h"
-#include "chart/surface/ImageSurface.h"
+#include "surface/ImageSurface.h"
 #include "chart/clsTavo.h"
 #include "support/LoadedState.h"
 #include "startup/Module1.h"
-#include "windows/rules/Load.h"
+#include "rules/Load.h"
 #include "windows/PictureBox.h"
 #include "windows/frmtavo.h"
 

@@ -18,8 +18,8 @@
 #include "ChartPrimitives.h"
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
-#include "windows/rules/Checks.h"
-#include "windows/rules/Load.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
 
 namespace {
 

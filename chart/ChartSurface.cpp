@@ -1,7 +1,7 @@
 // The chart colours, the items of a Print and the cells a text takes (ChartSurface.h).
 #include "chart/ChartSurface.h"
 
-#include "startup/Utf8.h"
+#include "text/Utf8.h"
 
 Colour ColourOfIndex(int16_t iro) {
     // The classic sixteen-colour palette.

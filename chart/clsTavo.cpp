@@ -7,7 +7,7 @@
 
 #include "chart/Rhythm.h"
 #include "startup/Module1.h"
-#include "startup/NumericText.h"
+#include "text/NumericText.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <utility>
 
-#include "chart/surface/ChartOutput.h"
-#include "chart/surface/Typography.h"
-#include "startup/NumericText.h"
-#include "startup/Utf8.h"
-#include "windows/rules/Load.h"
+#include "surface/ChartOutput.h"
+#include "surface/Typography.h"
+#include "text/NumericText.h"
+#include "text/Utf8.h"
+#include "rules/Load.h"
 
 #ifndef BIORHYTHM_VERSION
 #define BIORHYTHM_VERSION "?"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/surface/ChartOutput.h"
+#include "surface/ChartOutput.h"
 #include "startup/ExitCodes.h"
 
 namespace cli {

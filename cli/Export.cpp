@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "chart/surface/ChartOutput.h"
-#include "chart/surface/ChartPicture.h"
-#include "chart/surface/Typography.h"
-#include "chart/surface/WholeFile.h"
+#include "surface/ChartOutput.h"
+#include "surface/ChartPicture.h"
+#include "surface/Typography.h"
+#include "files/WholeFile.h"
 #include "cli/RequestedChart.h"
 #include "cli/Said.h"
 #include "desktop/ToolkitMessages.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "chart/clsTavo.h"
-#include "chart/surface/ChartPicture.h"
-#include "chart/surface/Typography.h"
+#include "surface/ChartPicture.h"
+#include "surface/Typography.h"
 #include "startup/Module1.h"
-#include "startup/Utf8.h"
-#include "windows/rules/Checks.h"
-#include "windows/rules/Load.h"
+#include "text/Utf8.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
 
 namespace cli {
 

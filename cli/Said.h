@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "chart/surface/WholeFile.h"
+#include "files/WholeFile.h"
 
 namespace cli {
 

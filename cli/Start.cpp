@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "chart/surface/WholeFile.h"
+#include "files/WholeFile.h"
 #include "cli/Export.h"
 #include "cli/RequestedChart.h"
 #include "cli/Said.h"

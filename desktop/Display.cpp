@@ -28,7 +28,7 @@
 #include <cstring>
 
 #include "desktop/WindowSystem.h"
-#include "startup/Utf8.h"
+#include "text/Utf8.h"
 
 namespace {
 

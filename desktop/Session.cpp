@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "chart/surface/Typography.h"
+#include "surface/Typography.h"
 #include "desktop/Display.h"
 #include "desktop/ToolkitMessages.h"
 #include "startup/ExitCodes.h"

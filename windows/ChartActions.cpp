@@ -11,8 +11,8 @@
 #include <QMimeData>
 #include <QStandardPaths>
 
-#include "chart/surface/ChartOutput.h"
-#include "chart/surface/ChartPicture.h"
+#include "surface/ChartOutput.h"
+#include "surface/ChartPicture.h"
 #include "windows/Printing.h"
 #include "windows/WindowKit.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "startup/NumericText.h"
+#include "text/NumericText.h"
 
 namespace {
 

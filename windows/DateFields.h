@@ -7,7 +7,7 @@
 #include <QRect>
 #include <array>
 
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 
 class QLabel;
 class QWidget;

@@ -6,8 +6,8 @@
 #include <QFrame>
 #include <functional>
 
-#include "chart/surface/ImageSurface.h"
-#include "windows/rules/ChartWalk.h"
+#include "surface/ImageSurface.h"
+#include "rules/ChartWalk.h"
 
 class PictureBox : public QFrame {
     Q_OBJECT

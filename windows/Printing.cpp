@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #endif
 
-#include "chart/surface/WholeFile.h"
+#include "files/WholeFile.h"
 
 namespace {
 

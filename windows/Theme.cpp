@@ -10,7 +10,7 @@
 #include <cmath>
 #include <functional>
 
-#include "chart/surface/Typography.h"
+#include "surface/Typography.h"
 
 double relativeLuminance(const QColor& c) {
     const auto linear = [](int v) {

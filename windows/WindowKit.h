@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "chart/surface/Typography.h"
+#include "surface/Typography.h"
 
 class QColor;
 class QComboBox;

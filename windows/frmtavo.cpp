@@ -16,7 +16,7 @@
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
-#include "chart/surface/PainterSurface.h"
+#include "surface/PainterSurface.h"
 #include "desktop/FrameWatch.h"
 #include "desktop/KeepOnScreen.h"
 #include "desktop/WindowSystem.h"
@@ -29,9 +29,9 @@
 #include "windows/SentenceLabel.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
-#include "windows/rules/ChartWalk.h"
-#include "windows/rules/Checks.h"
-#include "windows/rules/Load.h"
+#include "rules/ChartWalk.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "startup/Module1.h"
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 #include "windows/PictureBox.h"
 #include "windows/frmtavoin.h"
 

@@ -10,7 +10,7 @@
 #include "windows/DateFields.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
 #include "support/CoreApp.h"
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 #include "support/RecordingSurface.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "support/CoreApp.h"
 #include "support/DrawnChart.h"
 #include "support/RecordingSurface.h"
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "startup/Module1.h"
 #include "support/CoreApp.h"
 #include "support/Snapshot.h"
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 
 std::ostream& operator<<(std::ostream& os, const Refusal& r) {
     return os << "{\"" << r.message << "\", \"" << r.title << "\", focus " << static_cast<int>(r.focus) << "}";

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "startup/NumericText.h"
-#include "startup/Utf8.h"
+#include "text/NumericText.h"
+#include "text/Utf8.h"
 
 namespace {
 

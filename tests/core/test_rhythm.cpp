@@ -13,7 +13,7 @@
 #include "startup/Module1.h"
 #include "support/CalendarOracle.h"
 #include "support/CoreApp.h"
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 
 namespace {
 

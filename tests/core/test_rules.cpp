@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "windows/rules/Checks.h"
-#include "windows/rules/Load.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
 #include "startup/Module1.h"
 #include "support/ChartFacts.h"
 

@@ -1,6 +1,6 @@
 // libFuzzer target for the core: the numeric-text rule, the two input checks
 // and what the windows decide, driven through the rules the windows call
-// (windows/rules/), with properties checked rather than a second
+// (rules/), with properties checked rather than a second
 // implementation of the rules.
 //
 // The first byte of an input chooses what the rest means (its value mod 3;
@@ -68,15 +68,15 @@
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
 #include "startup/Module1.h"
-#include "startup/NumericText.h"
+#include "text/NumericText.h"
 #include "support/CalendarOracle.h"
 #include "support/CoreApp.h"
 #include "support/DrawnChart.h"
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 #include "support/Snapshot.h"
-#include "windows/rules/Checks.h"
-#include "windows/rules/Load.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
 
 namespace {
 

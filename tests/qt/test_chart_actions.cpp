@@ -27,7 +27,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "chart/surface/ChartPicture.h"
+#include "surface/ChartPicture.h"
 #include "desktop/ToolkitTexts.h"
 #include "startup/Module1.h"
 #include "support/LegendOracle.h"

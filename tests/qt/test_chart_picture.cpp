@@ -20,13 +20,13 @@
 #include <cmath>
 #include <string>
 
-#include "chart/surface/ChartPicture.h"
-#include "chart/surface/Typography.h"
+#include "surface/ChartPicture.h"
+#include "surface/Typography.h"
 #include "startup/Module1.h"
 #include "support/CurveOracle.h"
 #include "support/QtTestMain.h"
-#include "windows/rules/Checks.h"
-#include "windows/rules/Load.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "startup/Module1.h"
 #include "support/QtTestMain.h"
-#include "chart/surface/Typography.h"
+#include "surface/Typography.h"
 #include "windows/frmtavo.h"
 #include "windows/frmtavoin.h"
 

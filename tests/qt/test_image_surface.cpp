@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "chart/surface/ImageSurface.h"
+#include "surface/ImageSurface.h"
 #include "chart/clsTavo.h"
 #include "support/ChartFacts.h"
 #include "support/DrawnChart.h"

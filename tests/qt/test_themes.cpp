@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-#include "chart/surface/Typography.h"
+#include "surface/Typography.h"
 #include "startup/Module1.h"
 #include "support/ModalWatch.h"
 #include "windows/DateCombo.h"

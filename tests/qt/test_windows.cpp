@@ -22,7 +22,7 @@
 #include <chrono>
 #include <memory>
 
-#include "chart/surface/Typography.h"
+#include "surface/Typography.h"
 #include "startup/Module1.h"
 #include "support/ModalWatch.h"
 #include "windows/DateCombo.h"

@@ -15,7 +15,7 @@
 #include "startup/Module1.h"
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 
 inline constexpr std::chrono::year_month_day kTestToday{std::chrono::year{2026}, std::chrono::December,
                                                          std::chrono::day{22}};

@@ -3,7 +3,7 @@
 // whole steps.
 #pragma once
 
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 
 // The texts of the date `days` days after the displayed date (before it when
 // negative), in decimal as the date fields show a date the program sets.

@@ -1,11 +1,11 @@
 // The numeric-text rule: what is a number, its value, its 16-bit conversion (NumericText.h).
-#include "startup/NumericText.h"
+#include "text/NumericText.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "startup/Utf8.h"
+#include "text/Utf8.h"
 
 namespace numtext {
 

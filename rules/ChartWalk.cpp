@@ -1,5 +1,5 @@
 // The date a walk through the chart leads to, and the wheel's steps (ChartWalk.h).
-#include "windows/rules/ChartWalk.h"
+#include "rules/ChartWalk.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "chart/surface/PainterSurface.h"
+#include "surface/PainterSurface.h"
 
 class ImageSurface : public PainterSurface {
 public:

@@ -1,8 +1,8 @@
 // The birth-date dialog's and 再表示's checks, and the date fields' texts and lists (Checks.h).
-#include "windows/rules/Checks.h"
+#include "rules/Checks.h"
 
 #include "chart/clsTavo.h"
-#include "startup/NumericText.h"
+#include "text/NumericText.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The chart surface on screen, an image made at the first drawing (ImageSurface.h).
-#include "chart/surface/ImageSurface.h"
+#include "surface/ImageSurface.h"
 
 ImageSurface::ImageSurface(QSize logicalPixels, qreal devicePixelRatio) : PainterSurface(nullptr, {}) {
     Resize(logicalPixels, devicePixelRatio);

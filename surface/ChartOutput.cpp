@@ -1,5 +1,5 @@
 // The chart's output formats, their extensions, and the table of values (ChartOutput.h).
-#include "chart/surface/ChartOutput.h"
+#include "surface/ChartOutput.h"
 
 #include <QDir>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // Reading UTF-8 one character at a time, and showing a text safely (Utf8.h).
-#include "startup/Utf8.h"
+#include "text/Utf8.h"
 
 #include <cstdio>
 

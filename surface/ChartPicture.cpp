@@ -1,5 +1,5 @@
 // The chart as a picture: the box, the vector page, the formats and the files (ChartPicture.h).
-#include "chart/surface/ChartPicture.h"
+#include "surface/ChartPicture.h"
 
 #include <QBuffer>
 #include <array>
@@ -16,11 +16,11 @@
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
-#include "chart/surface/ImageSurface.h"
-#include "chart/surface/PainterSurface.h"
-#include "chart/surface/SvgWriter.h"
-#include "chart/surface/Typography.h"
-#include "chart/surface/WholeFile.h"
+#include "surface/ImageSurface.h"
+#include "surface/PainterSurface.h"
+#include "surface/SvgWriter.h"
+#include "surface/Typography.h"
+#include "files/WholeFile.h"
 #include "startup/Module1.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "chart/surface/ChartOutput.h"
+#include "surface/ChartOutput.h"
 
 struct Module1;
 class QPainter;

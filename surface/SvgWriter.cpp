@@ -1,5 +1,5 @@
 // The chart's page written as SVG, with Qt SVG's generator.
-#include "chart/surface/SvgWriter.h"
+#include "surface/SvgWriter.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "chart/ChartSurface.h"
-#include "chart/surface/Typography.h"
+#include "surface/Typography.h"
 
 class QPaintDevice;
 

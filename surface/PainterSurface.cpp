@@ -1,5 +1,5 @@
 // The chart's drawing on any paint device: lines, points and text in cells (PainterSurface.h).
-#include "chart/surface/PainterSurface.h"
+#include "surface/PainterSurface.h"
 
 #include <QPen>
 #include <algorithm>

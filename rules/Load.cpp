@@ -1,11 +1,11 @@
 // The main window's load: the chart's geometry from the screen's width (Load.h).
-#include "windows/rules/Load.h"
+#include "rules/Load.h"
 
 #include <algorithm>
 
 #include "startup/Module1.h"
-#include "startup/NumericText.h"
-#include "windows/rules/Checks.h"
+#include "text/NumericText.h"
+#include "rules/Checks.h"
 
 LoadedWidths WidthsOnScreen(int screenWidthTwips, int narrowestTwips) {
     LoadedWidths w;

@@ -1,5 +1,5 @@
 // The program's two fonts: their families found once, their sizes in pixels (Typography.h).
-#include "chart/surface/Typography.h"
+#include "surface/Typography.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
 // Writing a file whole beside its target and giving it the target's name, and the reasons a write fails (WholeFile.h).
-#include "chart/surface/WholeFile.h"
+#include "files/WholeFile.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <iterator>
 #include <random>
 
-#include "startup/Utf8.h"
+#include "text/Utf8.h"
 
 namespace {
 
