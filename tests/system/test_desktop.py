@@ -272,6 +272,14 @@ class Scenario:
             self.check_hints(self.main, False)
             self.minimise_and_return()
 
+    def type_birth_date(self):
+        """1990 / 5 / 12 into the birth-date dialog, from its year field, and Enter."""
+        for n, text in enumerate(("1990", "5", "12")):
+            if n:
+                self.desktop.keys("Tab")
+            self.desktop.fill(text)
+        self.desktop.keys("Return")
+
     def enter_birth_date(self):
         self.focus(self.main)
         say("opening ﾌｧｲﾙ(&F) → 生年月日の入力(&S) with Alt+F, S")
@@ -291,12 +299,7 @@ class Scenario:
             self.desktop.keys("Return")
             self.close_error_box("入力年エラー", dialog)
         say("typing 1990 / 5 / 12")
-        self.desktop.fill("1990")
-        self.desktop.keys("Tab")
-        self.desktop.fill("5")
-        self.desktop.keys("Tab")
-        self.desktop.fill("12")
-        self.desktop.keys("Return")
+        self.type_birth_date()
         closed = wait_until(lambda: not self.alive() or not self.desktop.find(self.program.pid, DIALOG_TITLE),
                             20 * SLOW)
         if not self.alive():
@@ -570,12 +573,7 @@ class Scenario:
         self.settled(None, 5 * SLOW)  # drawn to the end
         say("typing 1990 / 5 / 12 into the dialog")
         self.desktop.keys("Tab", "Tab")
-        self.desktop.fill("1990")
-        self.desktop.keys("Tab")
-        self.desktop.fill("5")
-        self.desktop.keys("Tab")
-        self.desktop.fill("12")
-        self.desktop.keys("Return")
+        self.type_birth_date()
         self.wait_for_chart(self.total_today, (0, 0, sw, sh))
         self.save(self.settled(None, 10 * SLOW), "e2e_wayland.png")
         say(f"  chart {self.frame}")
