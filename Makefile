@@ -77,11 +77,9 @@ run: build ## install what is missing, build, start the program
 	fi
 	./$(BUILD)/pemu-biorhythm
 
-# The quick loop: build and run the CTest suite, but for the calendar run.
-check: deps-check build ## build and run the CTest suite only (the quick loop)
+check: deps-check build ## build and run the CTest suite but for the calendar run (the quick loop)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --label-exclude calendar
 
-# The tests that read today, again on other days (the label calendar).
 calendar-check: deps-check build ## the tests that read today, with the clock moved to other days
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --label-regex calendar --no-tests=error
 
@@ -89,7 +87,6 @@ test: test-main calendar-check no-x11-check sanitize fuzz package-test wine-test
 
 test-main: check
 
-# The whole suite again, built with AddressSanitizer and UBSan.
 sanitize: deps-check ## the whole suite again, built with AddressSanitizer and UBSan
 	cmake --preset asan -B $(BUILD)-asan
 	cmake --build $(BUILD)-asan -j $(JOBS)

@@ -25,11 +25,11 @@
 #include <unistd.h>
 
 #include "ChartPrimitives.h"
-#include "surface/ImageSurface.h"
 #include "chart/clsTavo.h"
-#include "support/LoadedState.h"
-#include "startup/Module1.h"
 #include "rules/Load.h"
+#include "startup/Module1.h"
+#include "support/LoadedState.h"
+#include "surface/ImageSurface.h"
 #include "windows/PictureBox.h"
 #include "windows/frmtavo.h"
 

@@ -17,9 +17,9 @@
 
 #include "ChartPrimitives.h"
 #include "chart/clsTavo.h"
-#include "startup/Module1.h"
 #include "rules/Checks.h"
 #include "rules/Load.h"
+#include "startup/Module1.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <utility>
 
+#include "rules/Load.h"
 #include "surface/ChartOutput.h"
 #include "surface/Typography.h"
 #include "text/NumericText.h"
 #include "text/Utf8.h"
-#include "rules/Load.h"
 
 #ifndef BIORHYTHM_VERSION
 #define BIORHYTHM_VERSION "?"
@@ -311,8 +311,7 @@ Reading Checked(const Parsed& parsed, Reading r) {
         r.options.format =
             r.options.standardOutput ? std::optional(OutputFormat::Csv) : OutputFormatOf(QString::fromStdString(name));
         if (!r.options.format)
-            return UsageError(QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を %2 のどれかにして下さい。")
-                                  .arg(Shown(name), ExtensionList(true)));
+            return UsageError(UnknownFormatMessage(Shown(name), true));
     }
     r.options.width = DefaultWidth();
     if (parsed.has("width")) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/ChartOutput.h"
 #include "startup/ExitCodes.h"
+#include "surface/ChartOutput.h"
 
 namespace cli {
 

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "surface/ChartOutput.h"
-#include "surface/ChartPicture.h"
-#include "surface/Typography.h"
-#include "files/WholeFile.h"
 #include "cli/RequestedChart.h"
 #include "cli/Said.h"
 #include "desktop/ToolkitMessages.h"
+#include "files/WholeFile.h"
 #include "startup/Module1.h"
+#include "surface/ChartOutput.h"
+#include "surface/ChartPicture.h"
+#include "surface/Typography.h"
 
 namespace cli {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "chart/clsTavo.h"
-#include "surface/ChartPicture.h"
-#include "surface/Typography.h"
-#include "startup/Module1.h"
-#include "text/Utf8.h"
 #include "rules/Checks.h"
 #include "rules/Load.h"
+#include "startup/Module1.h"
+#include "surface/ChartPicture.h"
+#include "surface/Typography.h"
+#include "text/Utf8.h"
 
 namespace cli {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "files/WholeFile.h"
 #include "cli/Export.h"
 #include "cli/RequestedChart.h"
 #include "cli/Said.h"
+#include "files/WholeFile.h"
 #include "startup/Module1.h"
 
 namespace cli {

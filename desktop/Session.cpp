@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "surface/Typography.h"
 #include "desktop/Display.h"
 #include "desktop/ToolkitMessages.h"
 #include "startup/ExitCodes.h"
+#include "surface/Typography.h"
 
 namespace {
 

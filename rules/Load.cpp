@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "rules/Checks.h"
 #include "startup/Module1.h"
 #include "text/NumericText.h"
-#include "rules/Checks.h"
 
 LoadedWidths WidthsOnScreen(int screenWidthTwips, int narrowestTwips) {
     LoadedWidths w;

@@ -1,7 +1,6 @@
 // The chart's output formats, their extensions, and the table of values (ChartOutput.h).
 #include "surface/ChartOutput.h"
 
-#include <QDir>
 #include <QStringList>
 #include <cstdio>
 #include <initializer_list>
@@ -23,6 +22,16 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
+// The extensions of the formats, each with its dot, joined with 、 for a
+// message: ".png、.svg、.pdf" for the pictures alone, with ".csv" after them
+// when `withTable`.
+QString ExtensionList(bool withTable) {
+    QStringList list;
+    for (const OutputKind& kind : kOutputFormats)
+        if (withTable || IsPicture(kind.format)) list << QStringLiteral(".") + QLatin1String(kind.extension);
+    return list.join(QStringLiteral("、"));
+}
+
 }  // namespace
 
 QString ExtensionFor(OutputFormat format) {
@@ -32,7 +41,7 @@ QString ExtensionFor(OutputFormat format) {
 }
 
 QString ExtensionOf(const QString& fileName) {
-    // Found by hand: QFileInfo keeps its positions in 16 bits and loses the
+    // Read here rather than by QFileInfo, which keeps its positions in 16 bits and loses the
     // extension of a name of 32 768 characters or more.
     const qsizetype dot = fileName.lastIndexOf(u'.');
     if (dot < 0 || fileName.indexOf(u'/', dot) >= 0) return {};
@@ -46,16 +55,10 @@ std::optional<OutputFormat> OutputFormatOf(const QString& fileName) {
     return std::nullopt;
 }
 
-QString ExtensionList(bool withTable) {
-    QStringList list;
-    for (const OutputKind& kind : kOutputFormats)
-        if (withTable || IsPicture(kind.format)) list << QStringLiteral(".") + QLatin1String(kind.extension);
-    return list.join(QStringLiteral("、"));
-}
 
-QString UnknownFormatMessage(const QString& fileName) {
+QString UnknownFormatMessage(const QString& shownName, bool withTable) {
     return QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を %2 のどれかにして下さい。")
-        .arg(QDir::toNativeSeparators(fileName), ExtensionList(false));
+        .arg(shownName, ExtensionList(withTable));
 }
 
 QByteArray ValuesTable(Module1& m, TableForm form) {

@@ -34,12 +34,10 @@ QString ExtensionFor(OutputFormat format);
 QString ExtensionOf(const QString& fileName);
 // The format a file name asks for (its extension, in any case), if any.
 std::optional<OutputFormat> OutputFormatOf(const QString& fileName);
-// The extensions of the formats, each with its dot, joined with 、 for a
-// message: ".png、.svg、.pdf" for the pictures alone, with ".csv" after them
-// when `withTable`.
-QString ExtensionList(bool withTable);
-// What the window's save says of a file name that names no picture format.
-QString UnknownFormatMessage(const QString& fileName);
+// What is said of a file name (`shownName`, as a message shows it) whose
+// extension names no format it can be written in: the pictures', and the
+// table's too when `withTable`.
+QString UnknownFormatMessage(const QString& shownName, bool withTable);
 
 // How the table begins and ends its lines. For spreadsheets a byte-order
 // mark (so that they read the Japanese header right) and CRLF, as RFC 4180

@@ -2,6 +2,7 @@
 #include "surface/ChartPicture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <array>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -16,12 +17,12 @@
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
+#include "files/WholeFile.h"
+#include "startup/Module1.h"
 #include "surface/ImageSurface.h"
 #include "surface/PainterSurface.h"
 #include "surface/SvgWriter.h"
 #include "surface/Typography.h"
-#include "files/WholeFile.h"
-#include "startup/Module1.h"
 
 namespace {
 
@@ -291,7 +292,7 @@ QByteArray ChartPicture::encoded(OutputFormat format) const {
 
 std::optional<QString> ChartPicture::save(const QString& fileName) const {
     const auto format = OutputFormatOf(fileName);
-    if (!format || !IsPicture(*format)) return UnknownFormatMessage(fileName);
+    if (!format || !IsPicture(*format)) return UnknownFormatMessage(QDir::toNativeSeparators(fileName), false);
     return save(QFile::encodeName(fileName), *format);
 }
 

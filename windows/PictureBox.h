@@ -6,8 +6,8 @@
 #include <QFrame>
 #include <functional>
 
-#include "surface/ImageSurface.h"
 #include "rules/ChartWalk.h"
+#include "surface/ImageSurface.h"
 
 class PictureBox : public QFrame {
     Q_OBJECT

@@ -16,10 +16,13 @@
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
-#include "surface/PainterSurface.h"
 #include "desktop/FrameWatch.h"
 #include "desktop/KeepOnScreen.h"
 #include "desktop/WindowSystem.h"
+#include "rules/ChartWalk.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
+#include "surface/PainterSurface.h"
 #include "windows/Accessibility.h"
 #include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
@@ -29,9 +32,6 @@
 #include "windows/SentenceLabel.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
-#include "rules/ChartWalk.h"
-#include "rules/Checks.h"
-#include "rules/Load.h"
 
 namespace {
 

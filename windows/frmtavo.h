@@ -5,8 +5,8 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "startup/Module1.h"
 #include "rules/Checks.h"
+#include "startup/Module1.h"
 #include "windows/PictureBox.h"
 #include "windows/frmtavoin.h"
 

@@ -6,11 +6,11 @@
 #include <QPushButton>
 
 #include "desktop/FrameWatch.h"
+#include "rules/Checks.h"
 #include "windows/DateCombo.h"
 #include "windows/DateFields.h"
 #include "windows/Theme.h"
 #include "windows/WindowKit.h"
-#include "rules/Checks.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <memory>
 
-#include "startup/Module1.h"
 #include "rules/Checks.h"
+#include "startup/Module1.h"
 
 class QPushButton;
 class DateFields;

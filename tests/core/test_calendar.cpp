@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "chart/clsTavo.h"
+#include "rules/Checks.h"
 #include "startup/Module1.h"
 #include "support/CoreApp.h"
-#include "rules/Checks.h"
 #include "support/RecordingSurface.h"
 
 namespace {

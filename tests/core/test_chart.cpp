@@ -15,13 +15,13 @@
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
+#include "rules/Checks.h"
 #include "startup/Module1.h"
 #include "support/CalendarOracle.h"
 #include "support/ChartFacts.h"
 #include "support/CoreApp.h"
 #include "support/DrawnChart.h"
 #include "support/RecordingSurface.h"
-#include "rules/Checks.h"
 
 namespace {
 

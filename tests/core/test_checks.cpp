@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "chart/clsTavo.h"
+#include "rules/Checks.h"
 #include "startup/Module1.h"
 #include "support/CoreApp.h"
 #include "support/Snapshot.h"
-#include "rules/Checks.h"
 
 std::ostream& operator<<(std::ostream& os, const Refusal& r) {
     return os << "{\"" << r.message << "\", \"" << r.title << "\", focus " << static_cast<int>(r.focus) << "}";

@@ -10,10 +10,10 @@
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
+#include "rules/Checks.h"
 #include "startup/Module1.h"
 #include "support/CalendarOracle.h"
 #include "support/CoreApp.h"
-#include "rules/Checks.h"
 
 namespace {
 

@@ -67,16 +67,16 @@
 
 #include "chart/Rhythm.h"
 #include "chart/clsTavo.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
 #include "startup/Module1.h"
-#include "text/NumericText.h"
 #include "support/CalendarOracle.h"
 #include "support/CoreApp.h"
 #include "support/DrawnChart.h"
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
 #include "support/Snapshot.h"
-#include "rules/Checks.h"
-#include "rules/Load.h"
+#include "text/NumericText.h"
 
 namespace {
 

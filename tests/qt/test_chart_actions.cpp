@@ -27,11 +27,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "surface/ChartPicture.h"
 #include "desktop/ToolkitTexts.h"
 #include "startup/Module1.h"
 #include "support/LegendOracle.h"
 #include "support/ModalWatch.h"
+#include "surface/ChartPicture.h"
 #include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"

@@ -20,13 +20,13 @@
 #include <cmath>
 #include <string>
 
-#include "surface/ChartPicture.h"
-#include "surface/Typography.h"
+#include "rules/Checks.h"
+#include "rules/Load.h"
 #include "startup/Module1.h"
 #include "support/CurveOracle.h"
 #include "support/QtTestMain.h"
-#include "rules/Checks.h"
-#include "rules/Load.h"
+#include "surface/ChartPicture.h"
+#include "surface/Typography.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <functional>
 #include <string>
 
-#include "surface/ImageSurface.h"
 #include "chart/clsTavo.h"
+#include "startup/Module1.h"
 #include "support/ChartFacts.h"
 #include "support/DrawnChart.h"
 #include "support/LoadedState.h"
-#include "support/RecordingSurface.h"
-#include "startup/Module1.h"
 #include "support/QtTestMain.h"
+#include "support/RecordingSurface.h"
+#include "surface/ImageSurface.h"
 
 namespace {
 

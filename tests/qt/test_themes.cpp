@@ -14,9 +14,9 @@
 #include <map>
 #include <memory>
 
-#include "surface/Typography.h"
 #include "startup/Module1.h"
 #include "support/ModalWatch.h"
+#include "surface/Typography.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
 #include "windows/Theme.h"

@@ -22,9 +22,9 @@
 #include <chrono>
 #include <memory>
 
-#include "surface/Typography.h"
 #include "startup/Module1.h"
 #include "support/ModalWatch.h"
+#include "surface/Typography.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
 #include "windows/PictureBox.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "chart/clsTavo.h"
+#include "rules/Checks.h"
 #include "startup/Module1.h"
 #include "support/LoadedState.h"
 #include "support/RecordingSurface.h"
-#include "rules/Checks.h"
 
 inline constexpr std::chrono::year_month_day kTestToday{std::chrono::year{2026}, std::chrono::December,
                                                          std::chrono::day{22}};

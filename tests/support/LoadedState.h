@@ -8,9 +8,9 @@
 #include <string>
 
 #include "chart/ChartSurface.h"
-#include "startup/Module1.h"
 #include "rules/Checks.h"
 #include "rules/Load.h"
+#include "startup/Module1.h"
 
 // Twips of a screen 1024 pixels wide, at 15 twips per pixel: 49 days.
 inline constexpr int kScreen1024Twips = 15360;
