@@ -1,4 +1,4 @@
-// The rhythms of a day of the chart, their sentence, and the tick nearest a point (Rhythm.h).
+// The rhythms of a day of the chart, its critical rhythms, their sentence, and the tick nearest a point (Rhythm.h).
 #include "chart/Rhythm.h"
 
 #include <algorithm>
@@ -11,6 +11,42 @@ int RhythmPercent(int32_t day, int period) {
     // The remainder keeps the angle small, so that whole cycles add no error.
     const double angle = 2 * std::numbers::pi * static_cast<double>(day % period) / period;
     return static_cast<int>(std::lround(100 * std::sin(angle)));
+}
+
+CriticalSet CriticalRhythms(int64_t lived) {
+    CriticalSet set = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int64_t period = kRhythms[i].period;
+        const int64_t phase = (lived % period + period) % period;
+        if (phase == 0 || phase == period / 2) set |= 1u << i;
+    }
+    return set;
+}
+
+int CriticalCount(CriticalSet set) { return (set & 1) + (set >> 1 & 1) + (set >> 2 & 1); }
+
+std::string CriticalNames(CriticalSet set) {
+    std::string names;
+    for (int i = 0; i < 3; ++i)
+        if (set & 1u << i) names += std::string(names.empty() ? "" : "・") + kRhythms[i].name;
+    return names;
+}
+
+std::string CriticalKind(CriticalSet set) {
+    static const char* const kinds[] = {"", "要注意日", "二重の要注意日", "三重の要注意日"};
+    return kinds[CriticalCount(set)];
+}
+
+int CriticalStep(int64_t lived, int direction) {
+    int step = direction;
+    while (!CriticalRhythms(lived + step)) step += direction;
+    return step;
+}
+
+int NextTripleCritical(int64_t lived) {
+    int step = 1;
+    while (CriticalCount(CriticalRhythms(lived + step)) < 3) ++step;
+    return step;
 }
 
 namespace {
@@ -59,16 +95,18 @@ std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k) {
     if (m.sei_flg != 1) return std::nullopt;
     const int32_t lived = m.disp_tuusan - m.sei_tuusan + k;
     return DayRhythm{DisplayedDatePlus(m, k), RhythmPercent(lived, kRhythms[0].period),
-                     RhythmPercent(lived, kRhythms[1].period), RhythmPercent(lived, kRhythms[2].period)};
+                     RhythmPercent(lived, kRhythms[1].period), RhythmPercent(lived, kRhythms[2].period),
+                     CriticalRhythms(lived)};
 }
 
 std::string RhythmText(const DayRhythm& d) {
     std::string text = std::to_string(d.date.year) + "年" + std::to_string(d.date.month) + "月" +
                        std::to_string(d.date.day) + "日：";
     const int values[3] = {d.physical, d.emotional, d.intellectual};
+    const std::string note = d.critical ? "（" + CriticalKind(d.critical) + "）" : "";
     for (int i = 0; i < 3; ++i)
         text += std::string(i ? "、" : "") + kRhythms[i].name + " " + (values[i] > 0 ? "+" : "") +
-                std::to_string(values[i]) + "%";
+                std::to_string(values[i]) + "%" + (d.critical & 1u << i ? note : "");
     return text;
 }
 

@@ -1,6 +1,7 @@
 // The three rhythms of one day of the chart, as numbers and as the sentence
-// a screen reader reads for the chart and the tooltip shows over a day, and
-// the calendar's count of days that names that day.
+// a screen reader reads for the chart and the tooltip shows over a day; the
+// days critical for them (要注意日); and the calendar's count of days that
+// names that day.
 #pragma once
 
 #include <cstdint>
@@ -45,19 +46,46 @@ struct CalendarDate {
 int64_t DaysOfDate(int64_t year, int64_t month, int64_t day);
 CalendarDate DateOfDays(int64_t days);
 
-// One day of the chart: its date on the calendar and the three rhythms as
-// signed whole percentages (100 at a curve's crest, -100 at its trough).
+// The rhythms critical on a day, one bit a rhythm in kRhythms' order (bit 0
+// 身体, bit 1 感情, bit 2 知性); 0 on a day critical for none.
+using CriticalSet = unsigned;
+
+// One day of the chart: its date on the calendar, the three rhythms as
+// signed whole percentages (100 at a curve's crest, -100 at its trough) and
+// the rhythms critical that day.
 struct DayRhythm {
     CalendarDate date;
     int physical = 0;      // 身体, 23 days
     int emotional = 0;     // 感情, 28 days
     int intellectual = 0;  // 知性, 33 days
+    CriticalSet critical = 0;
     bool operator==(const DayRhythm&) const = default;
 };
 
 // sin(2π · day / period) in percent, rounded to the nearest (halves away
 // from zero); `day` counts from the birth date (0) and may be negative.
 int RhythmPercent(int32_t day, int period);
+
+// A day is critical for a rhythm when its curve is at zero as the day
+// starts or crosses zero before the next day starts: the days lived
+// (`lived`, the birth date 0, negative before it) modulo the rhythm's period
+// are 0 or half the period rounded down (身体 0 and 11, 感情 0 and 14, 知性 0
+// and 16). Two rhythms make a double critical day, three a triple one.
+CriticalSet CriticalRhythms(int64_t lived);
+// How many rhythms are in the set (0 … 3).
+int CriticalCount(CriticalSet set);
+// The rhythms' names joined with "・" ("身体・知性"); empty for none.
+std::string CriticalNames(CriticalSet set);
+// "要注意日", "二重の要注意日" or "三重の要注意日" by how many rhythms are
+// critical; empty for none.
+std::string CriticalKind(CriticalSet set);
+// The days from `lived` to the nearest critical day after it (`direction`
+// 1, a positive count) or before it (-1, a negative count); never 0, at most
+// 16 days away.
+int CriticalStep(int64_t lived, int direction);
+// The days from `lived` to the first triple critical day after it (within
+// 23 · 28 · 33 = 21 252 days).
+int NextTripleCritical(int64_t lived);
 
 // The date `k` days after the displayed date (before it when negative),
 // counted on the calendar from disp_*: months and days count on past the
@@ -74,7 +102,9 @@ CalendarDate DisplayedDatePlus(const Module1& m, int k);
 // Fields: reads sei_flg, disp_*, disp_tuusan, sei_tuusan.
 std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k);
 
-// "2014年3月15日：身体 -63%、感情 0%、知性 -69%": a plus sign on positive values.
+// "2014年3月15日：身体 -63%、感情 0%、知性 -69%": a plus sign on positive
+// values, and each critical rhythm's value followed by the day's kind in
+// brackets ("身体 +14%（要注意日）", "感情 0%（二重の要注意日）").
 std::string RhythmText(const DayRhythm& d);
 
 // The tick (1 … hyojiSu) nearest to `xTwips` on a chart `scaleWidth` twips
