@@ -99,6 +99,13 @@ std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k) {
                      CriticalRhythms(lived)};
 }
 
+std::vector<DayRhythm> CriticalDaysFrom(const Module1& m, int days) {
+    std::vector<DayRhythm> found;
+    for (int k = 0; k < days; ++k)
+        if (const auto day = RhythmOfDay(m, k); day && day->critical) found.push_back(*day);
+    return found;
+}
+
 std::string RhythmText(const DayRhythm& d) {
     std::string text = std::to_string(d.date.year) + "年" + std::to_string(d.date.month) + "月" +
                        std::to_string(d.date.day) + "日：";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/ChartSurface.h"
 
@@ -101,6 +102,12 @@ CalendarDate DisplayedDatePlus(const Module1& m, int k);
 // Nothing while no birth date has been accepted.
 // Fields: reads sei_flg, disp_*, disp_tuusan, sei_tuusan.
 std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k);
+
+// The critical days among the `days` days from the displayed date (k = 0 …
+// days - 1, as RhythmOfDay counts them), in order; empty while no birth date
+// has been accepted.
+// Fields: RhythmOfDay's.
+std::vector<DayRhythm> CriticalDaysFrom(const Module1& m, int days);
 
 // "2014年3月15日：身体 -63%、感情 0%、知性 -69%": a plus sign on positive
 // values, and each critical rhythm's value followed by the day's kind in
