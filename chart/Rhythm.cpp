@@ -106,14 +106,20 @@ std::vector<DayRhythm> CriticalDaysFrom(const Module1& m, int days) {
     return found;
 }
 
+std::string DateText(const CalendarDate& d) {
+    return std::to_string(d.year) + "年" + std::to_string(d.month) + "月" + std::to_string(d.day) + "日";
+}
+
 std::string RhythmText(const DayRhythm& d) {
-    std::string text = std::to_string(d.date.year) + "年" + std::to_string(d.date.month) + "月" +
-                       std::to_string(d.date.day) + "日：";
+    std::string text = DateText(d.date) + "：";
     const int values[3] = {d.physical, d.emotional, d.intellectual};
     const std::string note = d.critical ? "（" + CriticalKind(d.critical) + "）" : "";
-    for (int i = 0; i < 3; ++i)
+    const bool triple = CriticalCount(d.critical) == 3;
+    for (int i = 0; i < 3; ++i) {
+        const bool noted = triple ? i == 2 : (d.critical & 1u << i) != 0;
         text += std::string(i ? "、" : "") + kRhythms[i].name + " " + (values[i] > 0 ? "+" : "") +
-                std::to_string(values[i]) + "%" + (d.critical & 1u << i ? note : "");
+                std::to_string(values[i]) + "%" + (noted ? note : "");
+    }
     return text;
 }
 

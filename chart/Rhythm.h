@@ -109,9 +109,15 @@ std::optional<DayRhythm> RhythmOfDay(const Module1& m, int k);
 // Fields: RhythmOfDay's.
 std::vector<DayRhythm> CriticalDaysFrom(const Module1& m, int days);
 
+// "2014年3月15日", as the program's sentences name a date.
+std::string DateText(const CalendarDate& d);
+
 // "2014年3月15日：身体 -63%、感情 0%、知性 -69%": a plus sign on positive
 // values, and each critical rhythm's value followed by the day's kind in
-// brackets ("身体 +14%（要注意日）", "感情 0%（二重の要注意日）").
+// brackets ("身体 +14%（要注意日）", "感情 0%（二重の要注意日）"); on a triple
+// critical day, where every rhythm is critical, the kind once after the
+// three values ("知性 0%（三重の要注意日）"), so that it is not read out three
+// times.
 std::string RhythmText(const DayRhythm& d);
 
 // The tick (1 … hyojiSu) nearest to `xTwips` on a chart `scaleWidth` twips
