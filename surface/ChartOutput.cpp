@@ -83,13 +83,13 @@ QByteArray ValuesTable(Module1& m, TableForm form, std::optional<int> days) {
         table += lineEnd;
     };
     const auto percent = [](const RhythmKind& r) { return std::string(r.name) + "(%)"; };
-    row({"日付", "生まれてからの日数", percent(kRhythms[0]), percent(kRhythms[1]), percent(kRhythms[2])});
+    row({"日付", "生まれてからの日数", percent(kRhythms[0]), percent(kRhythms[1]), percent(kRhythms[2]), "要注意"});
     const int rows = days.value_or(m.hyoji_su);
     for (int k = 0; k < rows; ++k) {
         const auto day = RhythmOfDay(m, k);
         if (!day) break;
         row({IsoDate(day->date), std::to_string(m.disp_tuusan - m.sei_tuusan + k), std::to_string(day->physical),
-             std::to_string(day->emotional), std::to_string(day->intellectual)});
+             std::to_string(day->emotional), std::to_string(day->intellectual), CriticalNames(day->critical)});
     }
     return QByteArray::fromStdString(table);
 }

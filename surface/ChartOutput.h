@@ -57,8 +57,9 @@ enum class TableForm { ForSpreadsheets, ForPipelines };
 
 // The chart's days as a table: a header row, then each day of the chart
 // (or the `days` days from the displayed date, when given) with its date
-// (ISO 8601), the days lived and the three rhythms in whole percent as the
-// chart's description gives them; UTF-8, fields as RFC 4180 has them.
+// (ISO 8601), the days lived, the three rhythms in whole percent as the
+// chart's description gives them and the rhythms critical that day
+// (CriticalNames, empty on most days); UTF-8, fields as RFC 4180 has them.
 // `m` holds the chart as a picture's load and checks leave it (a birth date
 // accepted, a displayed date); the dates are numbered on it (HYOJI) first,
 // on a chart object with nothing to draw on.
