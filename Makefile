@@ -13,7 +13,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # under Wine each need, installed by those targets alone. EXTRA_PACKAGES are
 # installed with the CTest suite's, to run it with them (CI runs it once
 # with the fonts of a KDE or GNOME desktop).
-RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libxcb1-dev \
+RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libxcb1-dev libical-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
 CHECK_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool x11-utils desktop-file-utils appstream \
                   at-spi2-core dbus dbus-daemon python3-pyatspi valgrind \

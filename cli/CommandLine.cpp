@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -37,15 +38,22 @@ QString HelpText() {
                "  -o, --output=ファイル  ウィンドウを開かずに、グラフをファイルに書き出して終わります\n"
                "                         （--birth と一緒に。形式は拡張子で決まります: .png .svg .pdf、\n"
                "                         .csv はグラフの一日ごとの値の表。「-」ならその表を標準出力へ、\n"
-               "                         改行は LF で BOM なし）\n"
+               "                         改行は LF で BOM なし。.ics は要注意日のカレンダー）\n"
                "  -w, --width=ピクセル   書き出すグラフの枠を含めた幅（%1〜%2、既定は %3。\n"
-               "                         .csv ではその幅のグラフの日数の行）\n"
+               "                         .csv ではその幅のグラフの日数の行。.ics には使えません）\n"
                "      --scale=倍率       書き出す PNG の画素の密度（.png だけ。1〜4、既定は 1。画面の拡大率と同じ）\n"
+               "      --days=日数        表示する日からの日数（%9〜%10）。.ics ではカレンダーの日数（既定は %11）、\n"
+               "                         .csv と「-」では表の行の数（--width の代わりに）\n"
+               "      --remind=時刻      .ics の要注意日ごとに、その日のこの時刻（09:00 の形）に知らせる\n"
+               "                         アラームを付けます（なければアラームなし）\n"
                "  -h, --help             この説明を表示して終わります\n"
                "  -v, --version          版を表示して終わります\n"
                "\n"
                "日付は 1990-05-12、1990/5/12、1990年5月12日 のどれかの形で書きます（全角の数字も使えます）。\n"
-               "長いオプションは、ほかと紛れなければ先頭だけでも書けます（--bir=1990-05-12）。\n"
+               "要注意日は、身体・感情・知性のどれかの曲線がその日のうちに 0 を横切る（または 0 から始まる）日です。\n"
+               "\n"
+               "長いオプションは、ほかと紛れなければ先頭だけでも書けます（--bir=1990-05-12。--da は --date、\n"
+               "--re は --reverse のままです）。\n"
                "Qt のオプションのうち -platform 名前、-display 画面、-style 名前、-reverse が使えます。\n"
                "\n"
                "終了コード: 0 正常、%4 日付が受け付けられなかったか説明を書き出せなかった、%5 画面に接続できなかった、\n"
@@ -57,7 +65,10 @@ QString HelpText() {
         .arg(kExitNoDisplay)
         .arg(kExitNotWritten)
         .arg(kExitUsage)
-        .arg(kExitDisplayLost);
+        .arg(kExitDisplayLost)
+        .arg(kFewestDays)
+        .arg(kMostDays)
+        .arg(kDefaultCalendarDays);
 }
 
 Reading UsageError(const QString& what) {
@@ -80,6 +91,10 @@ struct Option {
     bool takesValue;
     bool toolkit;             // the toolkit's: passed on to it, or set in the environment
     const char* environment;  // a toolkit option set here rather than passed on
+    // Added after the others: named by no beginning one of them has too, so
+    // that a command line that worked before means what it did (--da is
+    // still --date, not --days).
+    bool added = false;
 };
 constexpr Option kOptions[] = {
     {'b', "birth", true, false, nullptr},
@@ -87,6 +102,8 @@ constexpr Option kOptions[] = {
     {'o', "output", true, false, nullptr},
     {'w', "width", true, false, nullptr},
     {0, "scale", true, false, nullptr},
+    {0, "days", true, false, nullptr, true},
+    {0, "remind", true, false, nullptr, true},
     {'h', "help", false, false, nullptr},
     {'v', "version", false, false, nullptr},
     {0, "platform", true, true, "QT_QPA_PLATFORM"},
@@ -99,7 +116,8 @@ QString LongForm(const Option& o) { return QStringLiteral("--") + QLatin1String(
 
 // The option that `--typed` names: its whole long name, its letter (--b for
 // --birth), or the beginning of one long name only, as GNU programs take
-// abbreviations. When none: the long names it begins, if more than one.
+// abbreviations, the options added later left out where an earlier one has
+// that beginning too. When none: the long names it begins, if more than one.
 struct LongMatch {
     const Option* option = nullptr;
     QStringList candidates;
@@ -111,6 +129,8 @@ LongMatch MatchLong(std::string_view typed) {
         if (typed == o.name || (typed.size() == 1 && typed[0] == o.letter)) return {&o, {}};
         if (!typed.empty() && std::string_view(o.name).starts_with(typed)) beginning.push_back(&o);
     }
+    if (std::any_of(beginning.begin(), beginning.end(), [](const Option* o) { return !o->added; }))
+        std::erase_if(beginning, [](const Option* o) { return o->added; });
     if (beginning.size() == 1) match.option = beginning.front();
     else
         for (const Option* o : beginning) match.candidates << LongForm(*o);
@@ -278,6 +298,26 @@ std::optional<double> ReadScale(const std::string& text) {
     return factor;
 }
 
+// A number of days by the same rule: its value when it is a whole number
+// from kFewestDays to kMostDays.
+std::optional<int> ReadDays(const std::string& text) {
+    const auto number = numtext::Decimal::Parse(text);
+    if (!number || !number->fracDigits.empty() || number->Compare(kFewestDays) < 0 || number->Compare(kMostDays) > 0)
+        return std::nullopt;
+    return std::stoi(number->intDigits);
+}
+
+// A time of day as 9:00 or 09:00 (full-width digits and colon too, blanks
+// around): the minutes from the day's start, 0 to 23 · 60 + 59.
+std::optional<int> ReadTimeOfDay(const std::string& text) {
+    static const QRegularExpression time(QStringLiteral("^([0-9]{1,2})[:：]([0-9]{2})$"));
+    const auto m = time.match(QString::fromStdString(numtext::Comparable(text)));
+    if (!m.hasMatch()) return std::nullopt;
+    const int hours = m.captured(1).toInt(), minutes = m.captured(2).toInt();
+    if (hours > 23 || minutes > 59) return std::nullopt;
+    return hours * 60 + minutes;
+}
+
 // The values checked and taken into `r`'s options.
 Reading Checked(const Parsed& parsed, Reading r) {
     if (parsed.has("help")) {
@@ -316,6 +356,9 @@ Reading Checked(const Parsed& parsed, Reading r) {
     r.options.width = DefaultWidth();
     if (parsed.has("width")) {
         if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--width」は「--output」と一緒に使って下さい。"));
+        // The calendar's days are no chart's.
+        if (r.options.format == OutputFormat::Ics)
+            return UsageError(QStringLiteral("「--width」はカレンダー（.ics）には使えません（日数は「--days」で指定して下さい）。"));
         const auto px = ReadWidth(parsed.value("width"));
         if (!px)
             return UsageError(QStringLiteral("「--width」の値「%1」が正しくありません（%2 から %3 までのピクセル数で指定して下さい）。")
@@ -334,6 +377,29 @@ Reading Checked(const Parsed& parsed, Reading r) {
             return UsageError(QStringLiteral("「--scale」の値「%1」が正しくありません（1 から 4 までの倍率で指定して下さい）。")
                                   .arg(Shown(parsed.value("scale"))));
         r.options.scale = *factor;
+    }
+    if (parsed.has("days")) {
+        if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--days」は「--output」と一緒に使って下さい。"));
+        // A picture's days are its width's.
+        if (IsPicture(*r.options.format))
+            return UsageError(QStringLiteral("「--days」は表（.csv か -）かカレンダー（.ics）に書き出すときだけ使えます。"));
+        if (parsed.has("width"))
+            return UsageError(QStringLiteral("「--days」と「--width」は一緒に使えません（表の行の数はどちらか一方で指定して下さい）。"));
+        r.options.days = ReadDays(parsed.value("days"));
+        if (!r.options.days)
+            return UsageError(QStringLiteral("「--days」の値「%1」が正しくありません（%2 から %3 までの日数で指定して下さい）。")
+                                  .arg(Shown(parsed.value("days")))
+                                  .arg(kFewestDays)
+                                  .arg(kMostDays));
+    }
+    if (parsed.has("remind")) {
+        if (r.options.output.isEmpty()) return UsageError(QStringLiteral("「--remind」は「--output」と一緒に使って下さい。"));
+        if (r.options.format != OutputFormat::Ics)
+            return UsageError(QStringLiteral("「--remind」はカレンダー（.ics）に書き出すときだけ使えます。"));
+        r.options.remindMinutes = ReadTimeOfDay(parsed.value("remind"));
+        if (!r.options.remindMinutes)
+            return UsageError(QStringLiteral("「--remind」の時刻「%1」が正しくありません（00:00 から 23:59 までを 09:00 の形で指定して下さい）。")
+                                  .arg(Shown(parsed.value("remind"))));
     }
     return r;
 }

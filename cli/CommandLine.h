@@ -23,6 +23,9 @@ namespace cli {
 int DefaultWidth();
 inline constexpr int kNarrowestWidth = 100;
 inline constexpr int kWidestWidth = 10000;
+// --days: the calendar's days, or the table's rows, from the displayed date.
+inline constexpr int kFewestDays = 1;
+inline constexpr int kMostDays = 36600;
 
 // A date as the user wrote it: the whole text and its year, month and day
 // parts, each exactly as written (full-width digits kept).
@@ -50,6 +53,8 @@ struct Options {
     bool standardOutput = false;           // --output -: the values on standard output, for a pipeline
     int width = 0;                         // --width, or DefaultWidth()
     double scale = 1;                      // --scale: the PNG's pixels to a logical pixel, 1 to 4
+    std::optional<int> days;               // --days: the table's rows or the calendar's days
+    std::optional<int> remindMinutes;      // --remind: the calendar's alarms, minutes after the day's start
     // The arguments for the toolkit: the program's name and the toolkit
     // options it passes on (-style, -reverse); argc and argv as
     // QApplication takes them, alive as long as these options.

@@ -1,4 +1,4 @@
-// The chart written to a file or standard output: the table, the pictures (Export.h).
+// The chart written to a file or standard output: the table, the calendar, the pictures (Export.h).
 #include "cli/Export.h"
 
 #include <QGuiApplication>
@@ -32,11 +32,25 @@ std::optional<int> WriteStandardOutput(const QByteArray& bytes) {
 // the file for spreadsheets.
 int WriteTable(const Options& options, Module1& m) {
     if (options.standardOutput) {
-        if (const auto error = WriteStandardOutput(ValuesTable(m, TableForm::ForPipelines)))
+        if (const auto error = WriteStandardOutput(ValuesTable(m, TableForm::ForPipelines, options.days)))
             return Said(StandardOutputFailure(*error), kExitNotWritten);
         return 0;
     }
-    if (const auto failed = WriteWholeFile(options.output, ValuesTable(m, TableForm::ForSpreadsheets)))
+    if (const auto failed = WriteWholeFile(options.output, ValuesTable(m, TableForm::ForSpreadsheets, options.days)))
+        return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
+    return 0;
+}
+
+// The critical days of the days asked for from the displayed date on `m`,
+// as a calendar file; refused when they run on past the last day a
+// calendar can hold.
+int WriteCalendar(const Options& options, Module1& m) {
+    const int days = options.days.value_or(kDefaultCalendarDays);
+    if (CalendarDaysHeld(m, days) < days)
+        return Said(QStringLiteral("pemu-biorhythm: ") + CalendarPastItsLastDayMessage() +
+                        QStringLiteral("表示する日か「--days」で、その日までにして下さい。"),
+                    kExitRefused);
+    if (const auto failed = WriteWholeFile(options.output, CriticalDaysCalendar(m, days, options.remindMinutes)))
         return Said(QStringLiteral("pemu-biorhythm: ") + *failed, kExitNotWritten);
     return 0;
 }
@@ -77,6 +91,7 @@ int ExportChart(const Options& options, std::chrono::year_month_day today, char*
     Module1 m;
     const QSize box = ChartBox(options.width);
     if (const auto refused = LoadRequestedChart(m, options, today, box)) return Said(*refused, kExitRefused);
+    if (*options.format == OutputFormat::Ics) return WriteCalendar(options, m);
     if (!IsPicture(*options.format)) return WriteTable(options, m);
     return WritePicture(options, m, box, programName);
 }

@@ -1,7 +1,8 @@
-// The chart's output formats, their extensions, and the table of values (ChartOutput.h).
+// The chart's output formats, their extensions, the table of values, and what the calendar can hold (ChartOutput.h).
 #include "surface/ChartOutput.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -23,14 +24,17 @@ std::string CsvField(const std::string& text) {
 }
 
 // The extensions of the formats, each with its dot, joined with 、 for a
-// message: ".png、.svg、.pdf" for the pictures alone, with ".csv" after them
-// when `withTable`.
-QString ExtensionList(bool withTable) {
+// message: ".png、.svg、.pdf" for the pictures alone, with ".csv、.ics" after
+// them when `everyFormat`.
+QString ExtensionList(bool everyFormat) {
     QStringList list;
     for (const OutputKind& kind : kOutputFormats)
-        if (withTable || IsPicture(kind.format)) list << QStringLiteral(".") + QLatin1String(kind.extension);
+        if (everyFormat || IsPicture(kind.format)) list << QStringLiteral(".") + QLatin1String(kind.extension);
     return list.join(QStringLiteral("、"));
 }
+
+// The last day an iCalendar date can name: its years have four digits.
+constexpr CalendarDate kLastCalendarDay{9999, 12, 31};
 
 }  // namespace
 
@@ -56,12 +60,20 @@ std::optional<OutputFormat> OutputFormatOf(const QString& fileName) {
 }
 
 
-QString UnknownFormatMessage(const QString& shownName, bool withTable) {
+QString UnknownFormatMessage(const QString& shownName, bool everyFormat) {
     return QStringLiteral("「%1」には書き出せません。ファイル名の拡張子を %2 のどれかにして下さい。")
-        .arg(shownName, ExtensionList(withTable));
+        .arg(shownName, ExtensionList(everyFormat));
 }
 
-QByteArray ValuesTable(Module1& m, TableForm form) {
+std::string IsoDate(const CalendarDate& date) {
+    char text[24];
+    // Years beyond four digits take their sign, as ISO 8601 extends them.
+    std::snprintf(text, sizeof text, date.year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", date.year, date.month,
+                  date.day);
+    return text;
+}
+
+QByteArray ValuesTable(Module1& m, TableForm form, std::optional<int> days) {
     clsTavo(m).HYOJI();
     const bool spreadsheet = form == TableForm::ForSpreadsheets;
     std::string table(spreadsheet ? "\xEF\xBB\xBF" : "");
@@ -71,17 +83,26 @@ QByteArray ValuesTable(Module1& m, TableForm form) {
         table += lineEnd;
     };
     const auto percent = [](const RhythmKind& r) { return std::string(r.name) + "(%)"; };
-    row({"日付", "生まれてからの日数", percent(kRhythms[0]), percent(kRhythms[1]), percent(kRhythms[2])});
-    for (int k = 0; k < m.hyoji_su; ++k) {
+    row({"日付", "生まれてからの日数", percent(kRhythms[0]), percent(kRhythms[1]), percent(kRhythms[2]), "要注意"});
+    const int rows = days.value_or(m.hyoji_su);
+    for (int k = 0; k < rows; ++k) {
         const auto day = RhythmOfDay(m, k);
         if (!day) break;
-        const int year = day->date.year;
-        char date[24];
-        // Years beyond four digits take their sign, as ISO 8601 extends them.
-        std::snprintf(date, sizeof date, year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", year, day->date.month,
-                      day->date.day);
-        row({date, std::to_string(m.disp_tuusan - m.sei_tuusan + k), std::to_string(day->physical),
-             std::to_string(day->emotional), std::to_string(day->intellectual)});
+        row({IsoDate(day->date), std::to_string(m.disp_tuusan - m.sei_tuusan + k), std::to_string(day->physical),
+             std::to_string(day->emotional), std::to_string(day->intellectual), CriticalNames(day->critical)});
     }
     return QByteArray::fromStdString(table);
+}
+
+int CalendarDaysHeld(const Module1& m, int days) {
+    const int64_t last = DaysOfDate(kLastCalendarDay.year, kLastCalendarDay.month, kLastCalendarDay.day);
+    const int64_t first = DaysOfDate(m.disp_nen, m.disp_tuki, m.disp_hi);
+    return static_cast<int>(std::clamp<int64_t>(last - first + 1, 0, std::max(days, 0)));
+}
+
+QString CalendarPastItsLastDayMessage() {
+    return QStringLiteral("カレンダーのファイルに書ける日は %1年%2月%3日 までです。")
+        .arg(kLastCalendarDay.year)
+        .arg(kLastCalendarDay.month)
+        .arg(kLastCalendarDay.day);
 }

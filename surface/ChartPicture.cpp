@@ -267,6 +267,7 @@ QByteArray ChartPicture::encoded(OutputFormat format) const {
         case OutputFormat::Svg:  // above
             break;
         case OutputFormat::Csv:  // no picture
+        case OutputFormat::Ics:
             drawn = false;
             break;
         case OutputFormat::Pdf: {

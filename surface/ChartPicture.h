@@ -67,7 +67,8 @@ public:
 
     // The picture in a picture format (IsPicture), as a file holds it: PNG
     // (image()), SVG or PDF (the page); empty when it cannot be made, and
-    // for the table, which is no picture (ValuesTable, ChartOutput.h).
+    // for the table and the calendar, which are no pictures (ValuesTable,
+    // CriticalDaysCalendar, ChartOutput.h).
     QByteArray encoded(OutputFormat format) const;
 
     // Writes the picture to `fileName` in the picture format its extension
