@@ -82,10 +82,11 @@ std::string CriticalNames(CriticalSet set);
 std::string CriticalKind(CriticalSet set);
 // The days from `lived` to the nearest critical day after it (`direction`
 // 1, a positive count) or before it (-1, a negative count); never 0, at most
-// 16 days away.
+// 12 days away (身体's half cycles are 11 and 12 days long).
 int CriticalStep(int64_t lived, int direction);
-// The days from `lived` to the first triple critical day after it (within
-// 23 · 28 · 33 = 21 252 days).
+// The days from `lived` to the first triple critical day after it: at most
+// 7 210 (the eight triple days of each 23 · 28 · 33 = 21 252 days lie
+// at most that far apart).
 int NextTripleCritical(int64_t lived);
 
 // The date `k` days after the displayed date (before it when negative),

@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <dirent.h>
 #include <fcntl.h>
@@ -46,6 +47,7 @@
 #include "cli/WindowStart.h"
 #include "startup/Module1.h"
 #include "support/CalendarOracle.h"
+#include "support/CriticalOracle.h"
 #include "support/CurveOracle.h"
 #include "support/LegendOracle.h"
 #include "support/QtTestMain.h"
@@ -175,8 +177,8 @@ TEST(CommandLine, HelpAndVersionWithoutADisplay) {
         const Result r = RunProgram({option});
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("使い方: pemu-biorhythm"))) << r.out.toStdString();
-        for (const char* name : {"--birth", "--date", "--output", "--width", "--help", "--version", "-platform",
-                                 "-display", "終了コード"})
+        for (const char* name : {"--birth", "--date", "--output", "--width", "--days", "--remind", ".ics", "要注意日",
+                                 "--help", "--version", "-platform", "-display", "終了コード"})
             EXPECT_TRUE(r.out.contains(QString::fromUtf8(name))) << name;
         EXPECT_EQ(r.err, QString());
     }
@@ -275,6 +277,39 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
         {{"--birth", "1990-05-12", "--scale=2", "-o", dir.filePath("x.CSV")}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
         {{"--birth", "1990-05-12", "-o", "-", "--sc", "3"}, 64, "「--scale」は PNG（.png）に書き出すときだけ使えます。"},
         {{"--s", "x"}, 64, "だけではどのオプションか決まりません（--scale、--style）。"},
+        // The days of a table or a calendar, and the calendar's alarms.
+        {{"--birth", "1990-05-12", "--days", "30"}, 64, "「--days」は「--output」と一緒に使って下さい。"},
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.png"), "--days", "30"}, 64,
+         "「--days」は表（.csv か -）かカレンダー（.ics）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.pdf"), "--days", "30"}, 64,
+         "「--days」は表（.csv か -）かカレンダー（.ics）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", "-", "--days", "30", "--width", "640"}, 64,
+         "「--days」と「--width」は一緒に使えません（表の行の数はどちらか一方で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.ics"), "--width", "640"}, 64,
+         "「--width」はカレンダー（.ics）には使えません（日数は「--days」で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.csv", "--days", "0"}, 64, "（1 から 36600 までの日数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--days", "36601"}, 64, "（1 から 36600 までの日数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--days", "1.5"}, 64, "（1 から 36600 までの日数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--days", "-7"}, 64, "（1 から 36600 までの日数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--days", ""}, 64, "（1 から 36600 までの日数で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "--remind", "09:00"}, 64, "「--remind」は「--output」と一緒に使って下さい。"},
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.csv"), "--remind", "09:00"}, 64,
+         "「--remind」はカレンダー（.ics）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", "-", "--remind", "09:00"}, 64, "「--remind」はカレンダー（.ics）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", dir.filePath("x.png"), "--remind", "09:00"}, 64,
+         "「--remind」はカレンダー（.ics）に書き出すときだけ使えます。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--remind", "24:00"}, 64, "（00:00 から 23:59 までを 09:00 の形で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--remind", "9:60"}, 64, "（00:00 から 23:59 までを 09:00 の形で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--remind", "9"}, 64, "（00:00 から 23:59 までを 09:00 の形で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--remind", "9:5"}, 64, "（00:00 から 23:59 までを 09:00 の形で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--remind", "9.00"}, 64, "（00:00 から 23:59 までを 09:00 の形で指定して下さい）。"},
+        {{"--birth", "1990-05-12", "-o", "x.ics", "--remind", "-1:00"}, 64, "（00:00 から 23:59 までを 09:00 の形で指定して下さい）。"},
+        // The options added with them take no beginning the others had: --da
+        // and --re name what they named before.
+        {{"--da"}, 64, "「--date」の後に値がありません。"},
+        {{"--day"}, 64, "「--days」の後に値がありません。"},
+        {{"--re=1"}, 64, "「--reverse」は値をとりません。"},
+        {{"--rem"}, 64, "「--remind」の後に値がありません。"},
         {{"--birth", "1990-05-12", "-platform"}, 64, "「-platform」の後に値がありません。"},
         {{"stray"}, 64, "余分な引数「stray」があります。"},
     };
@@ -300,7 +335,7 @@ TEST(CommandLine, RefusalsInTheProgramsWordsLeaveTheFileAsItWas) {
     // An extension the program cannot write is refused before anything is drawn.
     const Result r = RunProgram({"--birth", "1990-05-12", "--output", dir.filePath("chart.jpg")});
     EXPECT_EQ(r.code, 64);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("拡張子を .png、.svg、.pdf、.csv のどれかにして下さい。"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("拡張子を .png、.svg、.pdf、.csv、.ics のどれかにして下さい。"))) << r.err.toStdString();
     EXPECT_EQ(Entries(dir.path()), (QStringList{"chart.csv", "chart.png", "chart.svg"}));
 }
 
@@ -383,6 +418,8 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
     // folder, a FIFO, a device, directly or through a symbolic link.
     const QString folder = dir.filePath(QStringLiteral("dir.png"));
     QDir().mkpath(folder);
+    const QString calendarFolder = dir.filePath(QStringLiteral("dir.ics"));
+    QDir().mkpath(calendarFolder);
     const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe.csv")));
     ASSERT_EQ(mkfifo(fifo.constData(), 0644), 0);
     const QString toFifo = dir.filePath(QStringLiteral("pipe.png"));
@@ -418,6 +455,7 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
         {longName(40000, QStringLiteral(".csv")), "（ファイル名が長すぎます）", false},
         {longName(70000, QStringLiteral(".Svg")), "（ファイル名が長すぎます）", false},
         {folder, "はフォルダなので、書き込みません。", false},
+        {calendarFolder, "はフォルダなので、書き込みません。", false},
         {QFile::decodeName(fifo), "は普通のファイルではない", false},
         {toFifo, "は普通のファイルではない", false},
         {haveDevice ? toDevice : toFifo, "は普通のファイルではない", false},
@@ -462,7 +500,7 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
     // A full disk, as the limit on a file's size makes it (the program itself
     // ignores the signal that would end it): the write fails part way, and
     // the file already there stays; a new file is not left half-written.
-    for (const char* name : {"chart.png", "chart.svg", "chart.pdf", "chart.csv"}) {
+    for (const char* name : {"chart.png", "chart.svg", "chart.pdf", "chart.csv", "chart.ics"}) {
         for (const bool earlier : {true, false}) {
             const QString target = dir.filePath(QString::fromLatin1(name));
             if (earlier) Write(target, "kept");
@@ -1196,9 +1234,10 @@ TEST(CommandLine, EachKindOfTargetIsWrittenThroughItsLinksWhichAreKept) {
 
 // The table read by a real CSV reader (Python's csv, strict) against values
 // worked out from the dates alone: each day's date, the days since the birth
-// date, and 100·sin(2π·days/period) rounded for the periods 23, 28 and 33;
-// one row per day of the chart at that width; the bytes as spreadsheet
-// programs take them (a byte-order mark, CRLF line ends, RFC 4180 fields).
+// date, 100·sin(2π·days/period) rounded for the periods 23, 28 and 33, and
+// the rhythms whose curves meet the axis that day (the sign oracle); one row
+// per day of the chart at that width; the bytes as spreadsheet programs take
+// them (a byte-order mark, CRLF line ends, RFC 4180 fields).
 TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
     QTemporaryDir dir;
     // Days at a width: one per 280 twips (15 to the pixel) of the box, and one:
@@ -1249,7 +1288,7 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
         const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
         ASSERT_EQ(rows.size(), c.days + 1) << what;
         EXPECT_EQ(rows[0].toArray().toVariantList(),
-                  (QVariantList{"日付", "生まれてからの日数", "身体(%)", "感情(%)", "知性(%)"}))
+                  (QVariantList{"日付", "生まれてからの日数", "身体(%)", "感情(%)", "知性(%)", "要注意"}))
             << what;
         const int lived = DaysBetween(c.born, c.first);
         for (int k = 0; k < c.days; ++k) {
@@ -1258,6 +1297,7 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
             QStringList expected{date, QString::number(lived + k)};
             for (const int period : {23, 28, 33})
                 expected << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
+            expected << QString::fromStdString(critical_oracle::NamesOf(critical_oracle::CriticalBySign(lived + k)));
             EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
         }
         if (c.first.year() == year{32767}) {
@@ -1336,6 +1376,7 @@ TEST(CommandLine, TableOnStandardOutputIsForScripts) {
                             QString::number(lived + k)};
             for (const int period : {23, 28, 33})
                 row << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
+            row << QString::fromStdString(critical_oracle::NamesOf(critical_oracle::CriticalBySign(lived + k)));
             expected.push_back(row);
         }
         for (int column = 2; column <= 4; ++column) {
@@ -1369,7 +1410,7 @@ TEST(CommandLine, TableOnStandardOutputIsForScripts) {
         ASSERT_EQ(python.reader, 0) << what;
         const QJsonArray rows = QJsonDocument::fromJson(python.out).array();
         ASSERT_EQ(rows.size(), c.days) << what;
-        const QStringList header{"日付", "生まれてからの日数", "身体(%)", "感情(%)", "知性(%)"};
+        const QStringList header{"日付", "生まれてからの日数", "身体(%)", "感情(%)", "知性(%)", "要注意"};
         for (int k = 0; k < c.days; ++k) {
             const QJsonObject row = rows[k].toObject();
             EXPECT_EQ(row.keys().size(), header.size()) << what << ", day " << k;
@@ -1423,6 +1464,102 @@ TEST(CommandLine, TableOnStandardOutputIsForScripts) {
     EXPECT_TRUE(named.err.contains(QStringLiteral("「./-」には書き出せません。"))) << named.err.toStdString();
     EXPECT_EQ(dash.out + named.out, QString());
     EXPECT_EQ(Entries(dir.path()), (QStringList{"-.csv", "limited.csv"}));
+}
+
+// --days sets the table's rows: that many days from the displayed date,
+// whatever the width, in the file for spreadsheets and on standard output,
+// read back by Python's csv and checked row by row against the dates, the
+// curves and the sign oracle: over the last day of 9999 into the year
+// 10000 (a leap year, divisible by 400), over the leap days of 2000 (one)
+// and 2100 (none) and past 32767, the fewest and the most days, and births
+// and ranges drawn at random (the same draws on every run).
+TEST(CommandLine, TableOfTheDaysAskedForHasEachDaysCriticalRhythms) {
+    struct Case {
+        year_month_day born, first;
+        int days;
+        bool piped;
+    };
+    std::vector<Case> cases = {
+        {kBirth, {year{9999}, month{12}, day{1}}, 100, false},
+        {kBirth, {year{2000}, month{2}, day{1}}, 60, true},
+        {{year{1900}, month{1}, day{1}}, {year{2100}, month{2}, day{1}}, 60, false},
+        {kBirth, {year{32767}, month{12}, day{1}}, 36600, false},
+        {kBirth, kBirth, 1, true},
+        {{year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 36600, true},
+    };
+    std::mt19937 draw(20270115);
+    const sys_days earliest{year{1900} / 1 / 1}, latestBirth{year{2020} / 12 / 31}, last{year{32767} / 12 / 31};
+    while (cases.size() < 12) {
+        const sys_days born = earliest + days{std::uniform_int_distribution<int>(0, (latestBirth - earliest).count())(draw)};
+        const sys_days first = born + days{std::uniform_int_distribution<int>(366, (last - born).count())(draw)};
+        const year_month_day b{born}, f{first};
+        // The redisplay check compares the years as texts: 10000 comes before 1990.
+        if (std::to_string(static_cast<int>(f.year())) < std::to_string(static_cast<int>(b.year()))) continue;
+        cases.push_back({b, f, std::uniform_int_distribution<int>(1, 36600)(draw), cases.size() % 2 == 0});
+    }
+    const QString reader = QStringLiteral(
+        "import csv, json, sys\n"
+        "f = open(sys.argv[1], newline='', encoding='utf-8-sig') if len(sys.argv) > 1 else "
+        "open(sys.stdin.fileno(), newline='', encoding='utf-8')\n"
+        "print(json.dumps(list(csv.reader(f, strict=True))))\n");
+    const auto show = [](year_month_day d) {
+        return QString::asprintf("%d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                                 static_cast<unsigned>(d.day()));
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("days.csv"));
+        const QStringList args{"--birth", show(c.born), "--date", show(c.first), "--days", QString::number(c.days),
+                               "--output", c.piped ? QStringLiteral("-") : file};
+        const std::string what = args.join(u' ').toStdString();
+        QByteArray json;
+        if (c.piped) {
+            const Piped p = PipedInto(args, QStringLiteral("python3"), {QStringLiteral("-c"), reader});
+            ASSERT_EQ(p.program, 0) << what << ": " << p.err.toStdString();
+            ASSERT_EQ(p.reader, 0) << what;
+            json = p.out;
+        } else {
+            const Result r = RunProgram(args);
+            ASSERT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+            QProcess python;
+            python.start(QStringLiteral("python3"), {QStringLiteral("-c"), reader, file});
+            ASSERT_TRUE(python.waitForFinished(60000));
+            ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+            json = python.readAllStandardOutput();
+        }
+        const QJsonArray rows = QJsonDocument::fromJson(json).array();
+        ASSERT_EQ(rows.size(), c.days + 1) << what;
+        EXPECT_EQ(rows[0].toArray().last().toString(), QStringLiteral("要注意")) << what;
+        const int lived = DaysBetween(c.born, c.first);
+        int critical = 0;
+        for (int k = 0; k < c.days; ++k) {
+            const CalendarDate d = calendar_oracle::DateOf(sys_days(c.first) + days{k});
+            QStringList expected{QString::asprintf(d.year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", d.year, d.month, d.day),
+                                 QString::number(lived + k)};
+            for (const int period : {23, 28, 33})
+                expected << QString::number(std::lround(100 * std::sin(2 * M_PI * std::fmod(lived + k, period) / period)));
+            const unsigned set = critical_oracle::CriticalBySign(lived + k);
+            critical += k < 21252 && set != 0;
+            expected << QString::fromStdString(critical_oracle::NamesOf(set));
+            const QVariantList got = rows[k + 1].toArray().toVariantList();
+            if (got != QVariant(expected).toList()) {
+                ADD_FAILURE() << what << ", day " << k << ": " << QJsonDocument(rows[k + 1].toArray()).toJson().toStdString()
+                              << " against " << expected.join(u',').toStdString();
+                break;
+            }
+        }
+        // Of any 23 · 28 · 33 = 21 252 days, 4 326 are critical: each rhythm two
+        // days a period (1 848 + 1 518 + 1 288), less the days of two (4 · 33 +
+        // 4 · 28 + 4 · 23), and the 8 triple ones counted back once.
+        if (c.days >= 21252) {
+            EXPECT_EQ(critical, 4326) << what;
+        }
+        if (c.first == year_month_day{year{9999}, month{12}, day{1}}) {
+            EXPECT_EQ(rows[31].toArray()[0].toString(), QStringLiteral("9999-12-31")) << what;
+            EXPECT_EQ(rows[32].toArray()[0].toString(), QStringLiteral("+10000-01-01")) << what;
+            EXPECT_EQ(rows[91].toArray()[0].toString(), QStringLiteral("+10000-02-29")) << what;
+        }
+    }
 }
 
 // Without a Japanese font a picture would hold boxes for its text: none is
