@@ -4,12 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QStandardPaths>
 
 #include "surface/ChartOutput.h"
 #include "surface/ChartPicture.h"
@@ -18,20 +14,11 @@
 
 namespace {
 
-// The formats the save dialog offers, each with the name its filter shows.
-struct Offered {
-    const char* name;
-    OutputFormat format;
-};
-constexpr Offered kFormats[] = {
-    {"PNG 画像", OutputFormat::Png},
-    {"SVG 画像", OutputFormat::Svg},
-    {"PDF 文書", OutputFormat::Pdf},
-};
-
-// "PNG 画像 (*.png)": the filter of an offered format, by its extension.
-QString FilterOf(const Offered& offered) {
-    return QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(offered.name), ExtensionFor(offered.format));
+// The formats the save dialog offers, each with the name its list shows.
+std::vector<OfferedFile> PictureKinds() {
+    return {{"PNG 画像", ExtensionFor(OutputFormat::Png)},
+            {"SVG 画像", ExtensionFor(OutputFormat::Svg)},
+            {"PDF 文書", ExtensionFor(OutputFormat::Pdf)}};
 }
 
 QAction* makeAction(QWidget* window, const char* name, const QString& text, const QKeySequence& key) {
@@ -72,32 +59,11 @@ void ChartActions::chartDrawn() {
 ChartPicture ChartActions::picture() const { return ChartPicture(m_, chartBox_()); }
 
 void ChartActions::saveAsPicture() {
-    // Qt's own dialog, the same on every desktop, in the toolkit's Japanese.
-    QFileDialog dialog(window_, QStringLiteral("画像として保存"));
-    dialog.setObjectName(QStringLiteral("saveDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const Offered& f : kFormats) filters << FilterOf(f);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(ExtensionFor(kFormats[0].format));
-    // A name typed without an extension takes the chosen format's.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
-        dialog.setDefaultSuffix(ExtensionFor(kFormats[std::max<qsizetype>(0, filters.indexOf(filter))].format));
-    });
-    // The user's pictures folder at first (looked up only now: it reads the
-    // user's folder settings), then the folder last saved in.
-    if (lastFolder_.isEmpty()) {
-        lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
-    }
-    dialog.setDirectory(lastFolder_);
-    dialog.selectFile(QStringLiteral("バイオリズム.") + ExtensionFor(kFormats[0].format));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString file = dialog.selectedFiles().constFirst();
-    lastFolder_ = QFileInfo(file).absolutePath();
-    saveTo(file);
+    // The user's pictures folder at first, then the folder last saved in.
+    const QString file = askFileToWrite(window_, QStringLiteral("画像として保存"), PictureKinds(),
+                                        QStringLiteral("バイオリズム.") + ExtensionFor(OutputFormat::Png), lastFolder_,
+                                        QStandardPaths::PicturesLocation);
+    if (!file.isEmpty()) saveTo(file);
 }
 
 bool ChartActions::saveTo(const QString& fileName) {

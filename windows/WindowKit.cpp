@@ -3,6 +3,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -59,6 +62,34 @@ void showErrorBox(QWidget* parent, const QString& message, const QString& title)
     QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
     new FrameWatch(&box);  // closed as OK closes it when destroyed from outside
     box.exec();
+}
+
+QString askFileToWrite(QWidget* parent, const QString& title, const std::vector<OfferedFile>& kinds,
+                       const QString& proposed, QString& folder, QStandardPaths::StandardLocation firstFolder) {
+    QFileDialog dialog(parent, title);
+    dialog.setObjectName(QStringLiteral("saveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const OfferedFile& kind : kinds)
+        filters << QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(kind.name), kind.extension);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(kinds.front().extension);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &kinds, filters](const QString& filter) {
+        dialog.setDefaultSuffix(kinds[static_cast<std::size_t>(std::max<qsizetype>(0, filters.indexOf(filter)))].extension);
+    });
+    // Looked up only now: it reads the user's folder settings.
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(firstFolder);
+        if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    }
+    dialog.setDirectory(folder);
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString file = dialog.selectedFiles().constFirst();
+    folder = QFileInfo(file).absolutePath();
+    return file;
 }
 
 // The icons are XPM images compiled into the program: read by the toolkit's

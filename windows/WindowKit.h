@@ -1,10 +1,12 @@
 // Small pieces the windows share: twip geometry, the one factory for
 // controls and labels, text colour, the window frame, field names for screen
-// readers, the error box and the window icons.
+// readers, the error box, the file dialog for a file to write and the window
+// icons.
 #pragma once
 
 #include <QLabel>
 #include <QRect>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -71,6 +73,23 @@ void nameFieldByLabel(QLabel* label, QComboBox* field);
 
 // Shows a modal error box: error icon, one OK button, the message and title.
 void showErrorBox(QWidget* parent, const QString& message, const QString& title);
+
+// A kind of file the file dialog offers: its name in the dialog's list of
+// types, and the extension (without its dot) that asks for it.
+struct OfferedFile {
+    const char* name;  // "PNG 画像"
+    QString extension;
+};
+
+// Asks for the name of a file to write, in Qt's own file dialog (the same on
+// every desktop, in the toolkit's Japanese) titled `title`: the kinds
+// offered, the first chosen at first (a name typed without an extension
+// takes the chosen kind's), the name `proposed` in `folder`, or at first
+// (`folder` empty) in the user's folder of `firstFolder`, else the home
+// folder. The name chosen, whose folder `folder` then keeps; empty when the
+// dialog is cancelled.
+QString askFileToWrite(QWidget* parent, const QString& title, const std::vector<OfferedFile>& kinds,
+                       const QString& proposed, QString& folder, QStandardPaths::StandardLocation firstFolder);
 
 // The windows that have an icon of their own.
 enum class WindowIconOf { frmtavo, frmtavoin };
