@@ -1,14 +1,25 @@
 // Walking the main window's chart through the days from the keyboard and the
-// wheel: the date texts a step leads to, and the wheel's turns counted in
-// whole steps.
+// wheel: the date texts a step leads to, the step to the nearest critical
+// day, and the wheel's turns counted in whole steps.
 #pragma once
 
 #include "rules/Checks.h"
+
+struct CalendarDate;
 
 // The texts of the date `days` days after the displayed date (before it when
 // negative), in decimal as the date fields show a date the program sets.
 // Fields: reads disp_*.
 DateTexts DisplayedDateTextsPlus(const Module1& m, int days);
+
+// The texts of a date, in decimal as the date fields show a date the program
+// sets.
+DateTexts DateTextsOf(const CalendarDate& date);
+
+// The days from the displayed date to the nearest critical day of any rhythm
+// after it (`direction` 1) or before it (-1, a negative count).
+// Fields: reads disp_tuusan, sei_tuusan.
+int DaysToCriticalDay(const Module1& m, int direction);
 
 // A wheel's turns, or a touchpad's, in whole steps: one for every 120 of
 // angle (a mouse wheel's notch), what is left of a step kept for the next
