@@ -64,8 +64,14 @@ void PictureBox::paintEvent(QPaintEvent* e) {
 
 void PictureBox::keyPressEvent(QKeyEvent* e) {
     // The arrows of the number pad come with the keypad modifier.
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (surface_.IsBlank() || !plain) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+    if (!surface_.IsBlank() && mods == Qt::ControlModifier && arrow) {
+        emit criticalDayAsked(e->key() == Qt::Key_Right ? 1 : -1);
+        e->accept();
+        return;
+    }
+    if (surface_.IsBlank() || mods != Qt::NoModifier) {
         QFrame::keyPressEvent(e);
         return;
     }

@@ -38,6 +38,9 @@ signals:
     void stepsAsked(int steps, bool byChart);
     // Home, with a chart shown.
     void todayAsked();
+    // Ctrl+← and Ctrl+→, with a chart shown: the critical day before or
+    // after (`direction` -1 or 1).
+    void criticalDayAsked(int direction);
 
 protected:
     bool event(QEvent* e) override;

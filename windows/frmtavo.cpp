@@ -159,7 +159,7 @@ void frmtavo::nameControls() {
     pictavo_->setTipSource([this](QPoint at) { return dayTip(at); });
 }
 
-// Fields (the chart's steps): reads hyoji_su, disp_*, now_*; then walkTo's.
+// Fields (the chart's steps): reads hyoji_su, disp_*, now_*, disp_tuusan, sei_tuusan; then walkTo's.
 void frmtavo::wireControls() {
     for (const DatePart part : DateFields::kParts) {
         DateCombo* field = (*dateFields_)[part];
@@ -171,6 +171,9 @@ void frmtavo::wireControls() {
         walkTo(DisplayedDateTextsPlus(m_, steps * (byChart ? m_.hyoji_su : 1)));
     });
     connect(pictavo_, &PictureBox::todayAsked, this, [this] { walkTo(TodayTexts(m_)); });
+    connect(pictavo_, &PictureBox::criticalDayAsked, this, [this](int direction) {
+        walkTo(DisplayedDateTextsPlus(m_, DaysToCriticalDay(m_, direction)));
+    });
 }
 
 void frmtavo::buildMenu() {
