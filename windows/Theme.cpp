@@ -1,6 +1,7 @@
 // Colours readable in the desktop's scheme, and the sentence's font (Theme.h).
 #include "windows/Theme.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -105,6 +106,17 @@ void keepReadableOnWhite(QLabel* label) {
         const QColor white(Qt::white);
         const QColor text = QApplication::palette(label).color(QPalette::Active, QPalette::WindowText);
         setColours(label, contrastRatio(text, white) >= kTextContrast ? text : QColor(Qt::black), &white);
+    });
+}
+
+void keepSelectionReadable(QAbstractItemView* view) {
+    new PaletteFollower(view, [view] {
+        QPalette p = QApplication::palette(view);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor text = p.color(group, QPalette::HighlightedText);
+            p.setColor(group, QPalette::Highlight, readableOn(p.color(group, QPalette::Highlight), text, kSelectionContrast));
+        }
+        view->setPalette(p);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <array>
 
+class QAbstractItemView;
 class QLabel;
 class QWidget;
 
@@ -15,6 +16,10 @@ class QWidget;
 // coloured legend (large bold text), as WCAG 2 asks.
 inline constexpr double kTextContrast = 4.5;
 inline constexpr double kLegendContrast = 3.0;
+// A list's selected row is given WCAG 2's enhanced contrast, so that the
+// style's tint of the highlight and the thin strokes of small text on it
+// still leave the text as seen above kTextContrast.
+inline constexpr double kSelectionContrast = 7.0;
 
 // WCAG 2 relative luminance (0 black … 1 white) and contrast ratio (1 … 21).
 double relativeLuminance(const QColor& c);
@@ -38,6 +43,11 @@ void keepLegendReadable(const std::array<QLabel*, 3>& labels, const std::array<Q
 // A label on a white background of its own (the help text): the palette's
 // text colour where it reads on white, else black.
 void keepReadableOnWhite(QLabel* label);
+
+// A list's selected row readable: the palette's highlight, its hue kept,
+// lightened or darkened as little as makes the highlighted text reach
+// kSelectionContrast on it; kept so when the desktop's palette changes.
+void keepSelectionReadable(QAbstractItemView* view);
 
 // The summary sentence's font: the desktop's own where it has Japanese, so
 // that the whole line is in one typeface, else the program's proportional
