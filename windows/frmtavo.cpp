@@ -25,6 +25,7 @@
 #include "surface/PainterSurface.h"
 #include "windows/Accessibility.h"
 #include "windows/ChartActions.h"
+#include "windows/CriticalDaysWindow.h"
 #include "windows/DateCombo.h"
 #include "windows/DateFields.h"
 #include "windows/Form1.h"
@@ -191,6 +192,14 @@ void frmtavo::buildMenu() {
     mnu_end_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     mnu_end_->setShortcutContext(Qt::WindowShortcut);
     chartActions_ = new ChartActions(this, m_, [this] { return pictavo_->size(); }, file, mnu_end_, mnu_setu_);
+    // After 印刷, so that the items before it keep their places; it waits
+    // for a chart too.
+    mnu_critical_ = new QAction(QStringLiteral("要注意日の一覧(&K)…"), this);
+    mnu_critical_->setObjectName(QStringLiteral("mnu_critical"));
+    mnu_critical_->setEnabled(false);
+    connect(mnu_critical_, &QAction::triggered, this, &frmtavo::mnu_critical_Click);
+    const QList<QAction*> items = file->actions();
+    file->insertAction(items.at(items.indexOf(chartActions_->printAction()) + 1), mnu_critical_);
     // F10 opens the menu, as on other desktops.
     auto* menuKey = new QAction(this);
     menuKey->setObjectName(QStringLiteral("menuKey"));
@@ -322,6 +331,7 @@ void frmtavo::redraw() {
     tavo().HYOJI();
     pictavo_->update();
     chartActions_->chartDrawn();
+    mnu_critical_->setEnabled(true);
     describeChart();
 }
 
@@ -405,6 +415,12 @@ void frmtavo::mnu_sei_Click() {
 void frmtavo::mnu_setu_Click() {
     Form1 help;
     help.exec();
+}
+
+// Fields: ChartOfItsOwn's (reads); a walk from a row, walkTo's.
+void frmtavo::mnu_critical_Click() {
+    CriticalDaysWindow list(m_, [this](const DateTexts& texts) { walkTo(texts); }, calendarFolder_);
+    list.exec();
 }
 
 // Fields: writes tavo (released).

@@ -38,6 +38,7 @@ public:
     // The menu's commands and 再表示.
     void mnu_sei_Click();
     void mnu_setu_Click();
+    void mnu_critical_Click();
     void mnu_end_Click();
     void cmddisp_Click();
 
@@ -102,4 +103,6 @@ private:
     QAction* mnu_setu_ = nullptr;
     QAction* mnu_end_ = nullptr;
     ChartActions* chartActions_ = nullptr;  // 画像として保存, 印刷, Ctrl+C, F1
+    QAction* mnu_critical_ = nullptr;       // 要注意日の一覧
+    QString calendarFolder_;                // where the list's calendar was last written
 };
