@@ -3,8 +3,10 @@
 // scheme comes from the environment CTest gives: a KDE kdeglobals, GTK's
 // Adwaita-dark, a high-contrast scheme, or none), plus the contrast rule and
 // the sentence's typeface on their own.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "startup/Module1.h"
 #include "support/ModalWatch.h"
 #include "surface/Typography.h"
+#include "windows/CriticalDaysWindow.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
 #include "windows/Theme.h"
@@ -300,6 +303,25 @@ private slots:
             std::map<QString, Seen> seen;
             CheckLabels(helpShot, &help, {"Label1"}, kWcagText, &seen);
             QCOMPARE(Rgb(seen[QStringLiteral("Label1")].background), Rgb(Qt::white));  // white, as designed
+        }
+        {
+            QString folder;
+            CriticalDaysWindow list(*m, [](const DateTexts&) {}, folder);
+            list.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&list));
+            const QImage listShot = Screenshot(QStringLiteral("critical"));
+            CheckLabels(listShot, &list, {"lblheading"}, kWcagText);
+            // The rows on the list's own background, the first one selected.
+            auto* rows = list.findChild<QListWidget*>(QStringLiteral("lstdays"));
+            const qreal dpr = list.devicePixelRatio();
+            for (int row : {0, 1}) {
+                const QRect r = rows->visualItemRect(rows->item(row)).adjusted(1, 1, -1, -1);
+                const QRect global(rows->viewport()->mapToGlobal(r.topLeft()) * dpr, r.size() * dpr);
+                const Seen s = Look(listShot, global);
+                qInfo("%s list row %d: text %s on %s, %.2f:1", qPrintable(Scheme()), row, qPrintable(Rgb(s.text)),
+                      qPrintable(Rgb(s.background)), s.ratio);
+                QVERIFY2(s.ratio >= kWcagText && s.textPixels > 10, qPrintable(QString::number(s.ratio)));
+            }
         }
         w.reset();
     }
