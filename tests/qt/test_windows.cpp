@@ -17,12 +17,19 @@
 #include <QtTest>
 #include <algorithm>
 #include <array>
-#include <map>
-#include <vector>
+#include <bit>
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <numbers>
+#include <vector>
 
 #include "startup/Module1.h"
+#include "support/BellWatch.h"
+#include "support/CalendarOracle.h"
+#include "support/ChartFacts.h"
+#include "support/CriticalOracle.h"
 #include "support/ModalWatch.h"
 #include "surface/Typography.h"
 #include "windows/DateCombo.h"
@@ -69,6 +76,35 @@ public:
 
 // Days from one date to another, by the calendar.
 int DaysBetween(year_month_day from, year_month_day to) { return (sys_days{to} - sys_days{from}).count(); }
+
+// "y m d" as a date (April 31 as such: sys_days of it is May 1).
+year_month_day DateOf(const QString& ymd) {
+    const QStringList p = ymd.split(' ');
+    return year{p[0].toInt()} / month{p[1].toUInt()} / day{p[2].toUInt()};
+}
+
+// What the chart says of a day (its description, its tooltip), worked out
+// from the curves: the date by the calendar, each rhythm sin(2π·lived/P) in
+// whole percent, and the rhythms the sign of each curve finds critical
+// marked with the day's kind by how many they are (on a triple day once,
+// after the three values).
+QString DaySentence(year_month_day born, sys_days day) {
+    const int64_t lived = (day - sys_days{born}).count();
+    const unsigned critical = critical_oracle::CriticalBySign(lived);
+    const int count = std::popcount(critical);
+    static const char* const kinds[] = {"", "要注意日", "二重の要注意日", "三重の要注意日"};
+    const CalendarDate date = calendar_oracle::DateOf(day);
+    QString text = QStringLiteral("%1年%2月%3日：").arg(date.year).arg(date.month).arg(date.day);
+    for (int i = 0; i < 3; ++i) {
+        const int period = fact::kRhythms[i].period;
+        const long value = std::lround(100 * std::sin(2 * std::numbers::pi * static_cast<double>(lived % period) / period));
+        text += QString::fromUtf8(i ? "、" : "") + QString::fromUtf8(fact::kRhythms[i].name) + QStringLiteral(" ") +
+                (value > 0 ? QStringLiteral("+") : QString()) + QString::number(value) + QStringLiteral("%");
+        if (count == 3 ? i == 2 : (critical >> i & 1) != 0)
+            text += QStringLiteral("（%1）").arg(QString::fromUtf8(kinds[count]));
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -215,7 +251,8 @@ private slots:
         QCOMPARE(file->title(), QStringLiteral("ﾌｧｲﾙ(&F)"));
         QStringList texts;
         for (QAction* a : file->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(texts, (QStringList{"生年月日の入力(&S)", "操作説明(&T)", "-", "画像として保存(&A)…", "印刷(&P)…", "-", "終了(&X)"}));
+        QCOMPARE(texts, (QStringList{"生年月日の入力(&S)", "操作説明(&T)", "-", "画像として保存(&A)…", "印刷(&P)…",
+                                     "要注意日の一覧(&K)…", "-", "終了(&X)"}));
         QCOMPARE(file->actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     }
 
@@ -950,6 +987,7 @@ private slots:
             {"frmtavo", "mnu_file", QAccessible::PopupMenu, "ﾌｧｲﾙ"},
             {"frmtavo", "mnu_sei", item, "生年月日の入力"},
             {"frmtavo", "mnu_setu", item, "操作説明"},
+            {"frmtavo", "mnu_critical", item, "要注意日の一覧…"},
             {"frmtavo", "mnu_end", item, "終了"},
             {"frmtavoin", "Combo1", field, "年"},
             {"frmtavoin", "Combo2", field, "月"},
@@ -988,23 +1026,36 @@ private slots:
         QCOMPARE(iface->text(QAccessible::Name), name);
     }
 
+    // The description names the first day's critical rhythms; `literal`,
+    // where given, is the same worked out by hand.
     void chartDescription_data() {
         QTest::addColumn<QString>("born");   // "y m d", empty: no birth date entered
         QTest::addColumn<QString>("shown");  // "y m d" typed into the date fields, empty: today
-        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("literal");
         QTest::newRow("before a birth date") << "" << ""
                                              << "グラフはまだ描かれていません。メニューから生年月日を入力して下さい。";
-        QTest::newRow("born today") << "2026 12 22" << "" << "2026年12月22日：身体 0%、感情 0%、知性 0%";
-        QTest::newRow("the worked example") << "1990 5 12" << "2014 3 15" << "2014年3月15日：身体 -63%、感情 0%、知性 -69%";
-        QTest::newRow("April 31 is May 1") << "1990 5 12" << "2014 4 31" << "2014年5月1日：身体 -82%、感情 -90%、知性 +95%";
+        QTest::newRow("born today: triple") << "2026 12 22" << "" << "2026年12月22日：身体 0%、感情 0%、知性 0%（三重の要注意日）";
+        QTest::newRow("the worked example: 感情") << "1990 5 12" << "2014 3 15"
+                                               << "2014年3月15日：身体 -63%、感情 0%（要注意日）、知性 -69%";
+        QTest::newRow("crossing during the day: 身体") << "1990 5 12" << "2027 1 15"
+                                                   << "2027年1月15日：身体 +14%（要注意日）、感情 +22%、知性 -19%";
+        QTest::newRow("double: 身体・知性") << "1990 5 12" << "2014 4 4" << "";
+        QTest::newRow("double: 感情・知性") << "1990 5 12" << "2027 1 16" << "";
+        QTest::newRow("none") << "1990 5 12" << "2014 3 16" << "";
+        QTest::newRow("triple, 21 252 days on") << "1990 5 12" << "2048 7 18" << "";
+        QTest::newRow("April 31 is May 1") << "1990 5 12" << "2014 4 31" << "";
     }
     void chartDescription() {
         QFETCH(QString, born);
         QFETCH(QString, shown);
-        QFETCH(QString, description);
+        QFETCH(QString, literal);
+        QString description = literal;
         if (!born.isEmpty()) {
             const QStringList b = born.split(' ');
             QVERIFY(EnterBirth(b[0], b[1], b[2]));
+            const year_month_day today{year{m->now_nen}, month(m->now_tuki), day(m->now_hi)};
+            description = DaySentence(DateOf(born), shown.isEmpty() ? sys_days{today} : sys_days{DateOf(shown)});
+            if (!literal.isEmpty()) QCOMPARE(description, literal);  // the oracle against the hand
         }
         if (!shown.isEmpty()) {
             const QStringList s = shown.split(' ');
@@ -1041,10 +1092,6 @@ private:
             QApplication::sendEvent(chart, &wheel);
         }
     }
-    static year_month_day DateOf(const QString& ymd) {
-        const QStringList p = ymd.split(' ');
-        return year{p[0].toInt()} / month{p[1].toUInt()} / day{p[2].toUInt()};
-    }
     // The fields show the date in decimal, the chart is drawn for it and
     // its description and sentence follow it, the chart keeps the focus.
     void ExpectDrawnFor(year_month_day born, year_month_day date) {
@@ -1079,7 +1126,9 @@ private slots:
         QTest::newRow("→ → ← Page Down") << worked
                                        << QList{Key(Qt::Key_Right), Key(Qt::Key_Right), Key(Qt::Key_Left),
                                                 Key(Qt::Key_PageDown)} << 1 << 1 << false;
-        QTest::newRow("→ with Ctrl does nothing") << worked << QList{Key(Qt::Key_Right, Qt::ControlModifier)} << 0 << 0 << false;
+        QTest::newRow("→ with Shift does nothing") << worked << QList{Key(Qt::Key_Right, Qt::ShiftModifier)} << 0 << 0 << false;
+        QTest::newRow("→ with Ctrl and Shift does nothing") << worked
+            << QList{Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier)} << 0 << 0 << false;
         QTest::newRow("wheel down a notch") << worked << QList{Wheel(0, -120)} << 1 << 0 << false;
         QTest::newRow("wheel up a notch") << worked << QList{Wheel(0, 120)} << -1 << 0 << false;
         QTest::newRow("wheel down two notches at once") << worked << QList{Wheel(0, -240)} << 2 << 0 << false;
@@ -1134,7 +1183,8 @@ private slots:
     }
 
     // A step past what 再表示 accepts is not taken: no box, the chart, the
-    // fields and 再表示 as they were, the focus still on the chart.
+    // fields and 再表示 as they were, the focus still on the chart; the step
+    // beeps (seen on an X display: windows_tests_bell).
     void chartWalkStopsWhere_data() {
         QTest::addColumn<QString>("born");   // "y m d", empty: born today
         QTest::addColumn<QString>("shown");  // redisplayed first, empty: today
@@ -1151,6 +1201,12 @@ private slots:
         QTest::newRow("a chart on would pass 32767-12-31") << "1990 5 12" << "32767 11 30" << QList{Key(Qt::Key_PageDown)};
         // 再表示 compares years as texts: 10000 comes before 1990.
         QTest::newRow("9999-12-31: →") << "1990 5 12" << "9999 12 31" << on;
+        const QList<Step> critical{Key(Qt::Key_Right, Qt::ControlModifier)};
+        const QList<Step> criticalBack{Key(Qt::Key_Left, Qt::ControlModifier)};
+        QTest::newRow("born today: Ctrl+←") << "" << "" << criticalBack;
+        QTest::newRow("the birth date: Ctrl+←") << "1990 5 12" << "1990 5 12" << criticalBack;
+        QTest::newRow("32767-12-31: Ctrl+→") << "1990 5 12" << "32767 12 31" << critical;
+        QTest::newRow("9999-12-31: Ctrl+→") << "1990 5 12" << "9999 12 31" << critical;
     }
     void chartWalkStopsWhere() {
         ExpectErrorBoxes();  // none expected
@@ -1170,7 +1226,12 @@ private slots:
         const year_month_day start = shown.isEmpty() ? today : DateOf(shown);
         const bool enabled = Cmddisp()->isEnabled();
         const QImage before = Chart();
+        BellWatch bell;  // on an X display: the step refused beeps
         Walk(steps);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QVERIFY(bell.watching());
+            QTRY_COMPARE(bell.rung(), 1);
+        }
         QVERIFY(boxes.isEmpty());
         ExpectDrawnFor(born.isEmpty() ? today : DateOf(born), start);
         if (QTest::currentTestFailed()) return;
@@ -1201,6 +1262,52 @@ private slots:
         QVERIFY(EnterBirth("1990", "5", "12"));
         Walk({Wheel(0, -60)});  // half a notch, with the half from before the birth date not counted
         unchanged();
+    }
+
+    // Ctrl+→ and Ctrl+← walk to the nearest critical day of any rhythm on
+    // and back, found by the sign of each curve at the ends of each day;
+    // `literal`, where given, the day worked out by hand.
+    void chartWalksToCriticalDays_data() {
+        QTest::addColumn<QString>("shown");  // "y m d" redisplayed first, born 1990-05-12
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::addColumn<QString>("literal");
+        const Step on = Key(Qt::Key_Right, Qt::ControlModifier), back = Key(Qt::Key_Left, Qt::ControlModifier);
+        QTest::newRow("from a critical day, on") << "2014 3 15" << QList{on} << "2014 3 19";
+        QTest::newRow("from a critical day, back") << "2014 3 15" << QList{back} << "";
+        QTest::newRow("from a day critical for none, back") << "2014 3 16" << QList{back} << "2014 3 15";
+        QTest::newRow("on to a double day") << "2014 3 29" << QList{on} << "2014 4 4";
+        QTest::newRow("on, on, on, back") << "2014 3 15" << QList{on, on, on, back} << "2014 3 24";
+        QTest::newRow("of the number pad") << "2014 3 15" << QList{Key(Qt::Key_Right, Qt::ControlModifier | Qt::KeypadModifier)}
+                                           << "2014 3 19";
+        QTest::newRow("from the birth date, on") << "1990 5 12" << QList{on} << "1990 5 23";
+        QTest::newRow("back to the birth date") << "1990 5 23" << QList{back} << "1990 5 12";
+        QTest::newRow("over the year's end") << "2014 12 28" << QList{on} << "";
+        QTest::newRow("from April 31, counted from May 1") << "2014 4 31" << QList{on} << "";
+        QTest::newRow("to a day of 32767-12") << "32767 12 1" << QList{on} << "";
+    }
+    void chartWalksToCriticalDays() {
+        ExpectErrorBoxes();  // none expected
+        QFETCH(QString, shown);
+        QFETCH(QList<Step>, steps);
+        QFETCH(QString, literal);
+        const year_month_day born = 1990y / May / 12;
+        QVERIFY(EnterBirth("1990", "5", "12"));
+        const QStringList s = shown.split(' ');
+        SetFields(s[0], s[1], s[2]);
+        Cmddisp()->click();
+        Pictavo()->setFocus();
+        sys_days expected = sys_days{DateOf(shown)};
+        for (const Step& step : steps) {
+            const int direction = step.key == Qt::Key_Right ? 1 : -1;
+            do expected += days{direction};
+            while (!critical_oracle::CriticalBySign((expected - sys_days{born}).count()));
+        }
+        if (!literal.isEmpty()) QCOMPARE(year_month_day{expected}, DateOf(literal));  // the oracle against the hand
+        Walk(steps);
+        QVERIFY(boxes.isEmpty());
+        ExpectDrawnFor(born, expected);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(AccessibleText(Pictavo(), QAccessible::Description), DaySentence(born, expected));
     }
 
     // What the fields and 再表示 show after a step: the new date, set as the
@@ -1237,38 +1344,47 @@ private slots:
         ExpectDrawnFor(1990y / May / 12, sys_days{today} + std::chrono::days{days});
     }
 
+    // The tooltip is the sentence of the day of the nearest tick, its
+    // critical rhythms named; `literal`, where given, is the same worked
+    // out by hand.
     void dayTooltip_data() {
-        QTest::addColumn<bool>("born");
-        QTest::addColumn<int>("x");  // logical pixels from the interior's left; a tick every 17.94 px
-        QTest::addColumn<QString>("tip");
+        QTest::addColumn<bool>("born");      // 1990-05-12 entered
+        QTest::addColumn<int>("x");          // logical pixels from the interior's left; a tick every 17.94 px
+        QTest::addColumn<int>("tick");       // the nearest
         QTest::addColumn<QString>("shown");  // "y m d" typed into the date fields
-        const QString day1 = "2014年3月15日：身体 -63%、感情 0%、知性 -69%";
-        QTest::newRow("tick 1") << true << 18 << day1 << "2014 3 15";
-        QTest::newRow("left of tick 1") << true << 0 << day1 << "2014 3 15";
-        QTest::newRow("tick 2") << true << 36 << "2014年3月16日：身体 -82%、感情 +22%、知性 -54%" << "2014 3 15";
-        QTest::newRow("nearer tick 1 than tick 2") << true << 26 << day1 << "2014 3 15";
-        QTest::newRow("nearer tick 2 than tick 1") << true << 28 << "2014年3月16日：身体 -82%、感情 +22%、知性 -54%" << "2014 3 15";
-        QTest::newRow("tick 49, in May") << true << 879 << "2014年5月2日：身体 -94%、感情 -97%、知性 +87%" << "2014 3 15";
-        QTest::newRow("right of tick 49") << true << 896 << "2014年5月2日：身体 -94%、感情 -97%、知性 +87%" << "2014 3 15";
+        QTest::addColumn<QString>("literal");
+        const QString worked = "2014 3 15";
+        QTest::newRow("tick 1: 感情") << true << 18 << 1 << worked << "2014年3月15日：身体 -63%、感情 0%（要注意日）、知性 -69%";
+        QTest::newRow("left of tick 1") << true << 0 << 1 << worked << "";
+        QTest::newRow("tick 2") << true << 36 << 2 << worked << "2014年3月16日：身体 -82%、感情 +22%、知性 -54%";
+        QTest::newRow("nearer tick 1 than tick 2") << true << 26 << 1 << worked << "";
+        QTest::newRow("nearer tick 2 than tick 1") << true << 28 << 2 << worked << "";
+        QTest::newRow("tick 5: 知性") << true << 90 << 5 << worked << "";
+        QTest::newRow("tick 21: double, 身体・知性") << true << 377 << 21 << worked << "";
+        QTest::newRow("tick 49, in May") << true << 879 << 49 << worked << "2014年5月2日：身体 -94%、感情 -97%、知性 +87%";
+        QTest::newRow("right of tick 49") << true << 896 << 49 << worked << "";
+        QTest::newRow("tick 1: triple, 21 252 days on") << true << 18 << 1 << "2048 7 18" << "";
         // Past the year 32767, worked out by hand: 32767-12-31 is 11 241 301
         // days after 1990-05-12 (9567-12-31 by the calendar, and 58 cycles of
         // 400 years, 146 097 days each).
-        QTest::newRow("tick 2, in 32768") << true << 36 << "32768年1月1日：身体 +100%、感情 +43%、知性 -10%"
-                                          << "32767 12 31";
-        QTest::newRow("tick 49, in 32768") << true << 879 << "32768年2月17日：身体 +94%、感情 -100%、知性 -37%"
-                                           << "32767 12 31";
-        QTest::newRow("no chart yet") << false << 18 << "" << "2014 3 15";
+        QTest::newRow("tick 2, in 32768") << true << 36 << 2 << "32767 12 31" << "32768年1月1日：身体 +100%、感情 +43%、知性 -10%";
+        QTest::newRow("tick 49, in 32768") << true << 879 << 49 << "32767 12 31" << "32768年2月17日：身体 +94%、感情 -100%、知性 -37%";
+        QTest::newRow("no chart yet") << false << 18 << 0 << worked << "";
     }
     void dayTooltip() {
         QFETCH(bool, born);
         QFETCH(int, x);
-        QFETCH(QString, tip);
+        QFETCH(int, tick);
         QFETCH(QString, shown);
+        QFETCH(QString, literal);
+        QString tip;
         if (born) {
             QVERIFY(EnterBirth("1990", "5", "12"));
             const QStringList s = shown.split(' ');
             SetFields(s[0], s[1], s[2]);
             Cmddisp()->click();
+            tip = DaySentence(1990y / May / 12, sys_days{DateOf(shown)} + days{tick - 1});
+            if (!literal.isEmpty()) QCOMPARE(tip, literal);  // the oracle against the hand
         }
         PictureBox* chart = Pictavo();
         QCOMPARE(chart->contentsRect().width(), 897);
