@@ -184,7 +184,7 @@ void CriticalDaysWindow::keyPressEvent(QKeyEvent* e) {
     // on); on a button it presses that button, and elsewhere nothing.
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        if (list_->hasFocus()) walkToRow(list_->currentRow());
+        if (focusWidget() == list_) walkToRow(list_->currentRow());
         else if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
         e->accept();
         return;
