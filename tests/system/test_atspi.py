@@ -32,6 +32,7 @@ import pyatspi  # noqa: E402
 
 MAIN_TITLE = "pemuのバイオリズム(Ver1.00)"
 DIALOG_TITLE = "誕生日の入力"
+LIST_TITLE = "要注意日の一覧"
 CHART_NAME = "バイオリズムグラフ"
 NO_CHART = "グラフはまだ描かれていません。メニューから生年月日を入力して下さい。"
 WHOLE_RUN_SECONDS = 240
@@ -204,11 +205,55 @@ def percent(day, period):
     return int(math.copysign(math.floor(abs(v) + 0.5), v))
 
 
+RHYTHMS = (("身体", 23), ("感情", 28), ("知性", 33))
+KINDS = ("", "要注意日", "二重の要注意日", "三重の要注意日")
+WEEKDAYS = ("月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日", "日曜日")  # date.weekday()'s order
+
+
+def critical(lived):
+    """The rhythms whose curve sin(2π·t/P) is at zero in day `lived`, from its
+    start up to the next day's: a zero kP/2 in [lived, lived + 1)."""
+    return [name for name, period in RHYTHMS if -(-2 * lived // period) * period < 2 * lived + 2]
+
+
 def rhythm_text(date, lived):
     def signed(v):
         return f"+{v}%" if v > 0 else f"{v}%"
-    return (f"{date.year}年{date.month}月{date.day}日：身体 {signed(percent(lived, 23))}、"
-            f"感情 {signed(percent(lived, 28))}、知性 {signed(percent(lived, 33))}")
+    marked = critical(lived)
+    note = f"（{KINDS[len(marked)]}）"
+    parts = []
+    for i, (name, period) in enumerate(RHYTHMS):
+        noted = i == 2 if len(marked) == 3 else name in marked
+        parts.append(f"{name} {signed(percent(lived, period))}{note if noted else ''}")
+    return f"{date.year}年{date.month}月{date.day}日：" + "、".join(parts)
+
+
+def list_of_critical_days(birth, shown):
+    """The list of critical days for a displayed date: the days of the year
+    from it (to the day before the same date a year on, 28 February for a
+    29 February) that are critical, then the next triple one where none is.
+    Its heading, and each row's sentence with its day."""
+    try:
+        end = shown.replace(year=shown.year + 1)
+    except ValueError:  # 29 February
+        end = datetime.date(shown.year + 1, 3, 1)
+
+    def named(day):
+        return f"{day.year}年{day.month}月{day.day}日"
+    rows = []
+    day = shown
+    while day < end:
+        marked = critical((day - birth).days)
+        if marked:
+            rows.append((f"{named(day)}（{WEEKDAYS[day.weekday()]}）：{'・'.join(marked)}の{KINDS[len(marked)]}", day))
+        day += datetime.timedelta(days=1)
+    heading = (f"{named(shown)}から{named(end - datetime.timedelta(days=1))}までの1年間の要注意日は"
+               f"{len(rows)}日です。")
+    if not any(row.endswith("三重の要注意日") for row, _ in rows):
+        while len(critical((day - birth).days)) < 3:
+            day += datetime.timedelta(days=1)
+        rows.append((f"次の三重の要注意日：{named(day)}（{WEEKDAYS[day.weekday()]}）", day))
+    return heading, rows
 
 
 def sentence(birth, shown):
@@ -249,24 +294,75 @@ class Scenario:
 
     def walk_the_chart(self, app, pid, chart, fields, birth, shown):
         """From the day field back to the chart, which then walks from `shown`
-        with the keys: each step's day is read from the chart's description
-        and announced. The walk ends on `shown` again, the focus back in the
-        day field."""
+        with the keys, Ctrl+→ and Ctrl+← to the critical days on and back
+        among them: each step's day is read from the chart's description
+        and announced. The walk ends on `shown` again (a critical day), the
+        focus back in the day field."""
         focus(app, pid, MAIN_TITLE)
         keys("shift+Tab", "shift+Tab", "shift+Tab")
         wait_for("the focus on the chart", lambda: has(chart, pyatspi.STATE_FOCUSED))
         hyoji_su = 49  # days across the chart on a 1024-pixel screen
-        for key, days in (("Right", 1), ("Next", hyoji_su), ("Prior", -hyoji_su), ("Left", -1)):
+        def to_critical(day, step):
+            day += datetime.timedelta(days=step)
+            while not critical((day - birth).days):
+                day += datetime.timedelta(days=step)
+            return day
+        start = shown
+        if not critical((start - birth).days):
+            raise Failure(f"the walk starts on a critical day: {start} is none")
+        steps = [("Right", lambda d: d + datetime.timedelta(days=1)),
+                 ("Next", lambda d: d + datetime.timedelta(days=hyoji_su)),
+                 ("Prior", lambda d: d - datetime.timedelta(days=hyoji_su)),
+                 ("Left", lambda d: d - datetime.timedelta(days=1)),
+                 ("ctrl+Right", lambda d: to_critical(d, 1)),
+                 ("ctrl+Right", lambda d: to_critical(d, 1)),
+                 ("ctrl+Left", lambda d: to_critical(d, -1)),
+                 ("ctrl+Left", lambda d: to_critical(d, -1))]
+        for key, step in steps:
             announced = self.chart_announcements
-            shown += datetime.timedelta(days=days)
+            shown = step(shown)
             wanted = rhythm_text(shown, (shown - birth).days)
             keys(key)
             wait_for(f"{key}: the chart's description for {shown}", lambda: chart.description == wanted)
             wait_for(f"{key}: the change announced", lambda: self.chart_announcements > announced)
             log(f"{key}: {chart.description!r}, announced")
             expect(f"{key}: the day field", text_of(fields["日"][1]), str(shown.day))
+        expect("the walk's last day", shown, start)
         keys("Tab", "Tab", "Tab")
         wait_for("the focus back in the day field", lambda: has(fields["日"][1], pyatspi.STATE_FOCUSED))
+
+    def read_the_list(self, app, pid, main, chart, birth, shown):
+        """ﾌｧｲﾙ → 要注意日の一覧 (K): the list's rows read as a screen reader
+        reads them, each a sentence, against the days worked out here; Enter
+        on a row walks the chart to its day, announced; Esc closes the list."""
+        focus(app, pid, MAIN_TITLE)
+        open_file_menu(main)
+        keys("k")
+        window = wait_for("the list of critical days", lambda: top_level(app, LIST_TITLE))
+        focus(app, pid, LIST_TITLE)
+        rows = need(window, pyatspi.ROLE_LIST, "要注意日の一覧", "list of critical days")
+        heading, wanted = list_of_critical_days(birth, shown)
+        wait_for("the list focused", lambda: has(rows, pyatspi.STATE_FOCUSED))
+        expect("the list's description", rows.description, heading)
+        read = [(item.getRole().value_nick, item.name) for item in children(rows)]
+        if [name for _, name in read] != [row for row, _ in wanted]:
+            raise Failure(f"the list's rows: got {[name for _, name in read]!r}, expected {[row for row, _ in wanted]!r}")
+        expect("the rows' roles", {role for role, _ in read}, {"list-item"})
+        log(f"{len(read)} rows, the first {read[0][1]!r}, the last {read[-1][1]!r}")
+        row = 0
+        for presses in (2, 3):
+            announced = self.chart_announcements
+            row += presses
+            keys(*["Down"] * presses)
+            wait_for(f"row {row + 1} current", lambda: has(children(rows)[row], pyatspi.STATE_FOCUSED))
+            keys("Return")
+            day = wanted[row][1]
+            text = rhythm_text(day, (day - birth).days)
+            wait_for(f"Enter on row {row + 1}: the chart's description for {day}", lambda: chart.description == text)
+            wait_for(f"Enter on row {row + 1}: the change announced", lambda: self.chart_announcements > announced)
+            log(f"Enter on {wanted[row][0]!r}: the chart reads {chart.description!r}, announced")
+        keys("Escape")
+        wait_for("the list to close on Esc", lambda: top_level(app, LIST_TITLE) is None)
 
     def run(self):
         Atspi.set_timeout(5000, 15000)
@@ -308,9 +404,9 @@ class Scenario:
         log(f"date fields 年 月 日 show {today}")
         for label, (field, _) in fields.items():
             expect(f"field {label} enabled before a birth date", has(field, pyatspi.STATE_ENABLED), False)
-        for item in ("生年月日の入力", "操作説明", "終了"):
+        for item in ("生年月日の入力", "操作説明", "要注意日の一覧…", "終了"):
             need(main, pyatspi.ROLE_MENU_ITEM, item, "menu item")
-        log("menu items 生年月日の入力, 操作説明, 終了")
+        log("menu items 生年月日の入力, 操作説明, 要注意日の一覧…, 終了")
 
         # --- a birth date through the dialog ----------------------------------
         focus(app, pid, MAIN_TITLE)
@@ -353,7 +449,8 @@ class Scenario:
         shown = datetime.date(2014, 3, 15)
         wait_for("the summary sentence for 2014-03-15", lambda: total.description == sentence(birth, shown))
         log(f"summary label: {total.description!r}")
-        expect("chart description for 2014-03-15", chart.description, "2014年3月15日：身体 -63%、感情 0%、知性 -69%")
+        expect("chart description for 2014-03-15", chart.description,
+               "2014年3月15日：身体 -63%、感情 0%（要注意日）、知性 -69%")
         wait_for("the change of the chart's description announced",
                  lambda: self.chart_announcements > announced)
         log("the chart's new description was announced")
@@ -387,7 +484,7 @@ class Scenario:
         keys("Return")
         self.error_box(app, "指定エラー", "日が正しくありません。")
         expect("chart description after the refusal", chart.description,
-               "2014年3月15日：身体 -63%、感情 0%、知性 -69%")
+               "2014年3月15日：身体 -63%、感情 0%（要注意日）、知性 -69%")
 
         # --- the keyboard after a refusal: typing replaces the refused text,
         # the arrows step from what was typed --------------------------------
@@ -465,6 +562,9 @@ class Scenario:
         keys("Escape")
         wait_for("the dialog to close on Esc", lambda: top_level(app, DIALOG_TITLE) is None)
         expect("summary after the refused entry", total.description, sentence(birth, shown))
+
+        # --- the list of critical days ----------------------------------------
+        self.read_the_list(app, pid, main, chart, birth, shown)
 
         # --- exit ------------------------------------------------------------
         focus(app, pid, MAIN_TITLE)
