@@ -71,8 +71,12 @@ QByteArray CriticalDaysCalendar(Module1& m, int days, std::optional<int> remindM
         icalcomponent_add_property(event, icalproperty_new_uid(Uid(birth, day).c_str()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event, icalproperty_new_dtstart(IcalDate(day.date)));
-        const CalendarDate next = DateOfDays(DaysOfDate(day.date.year, day.date.month, day.date.day) + 1);
-        icalcomponent_add_property(event, icalproperty_new_dtend(IcalDate(next)));
+        // The day after the last a calendar holds has no date to end on; an
+        // event on a date with no end is one day long.
+        if (day.date != kLastCalendarDay) {
+            const CalendarDate next = DateOfDays(DaysOfDate(day.date.year, day.date.month, day.date.day) + 1);
+            icalcomponent_add_property(event, icalproperty_new_dtend(IcalDate(next)));
+        }
         icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
         icalcomponent_add_property(event, icalproperty_new_description(RhythmText(day).c_str()));
         // A day to watch, not a busy one.
