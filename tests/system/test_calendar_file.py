@@ -101,7 +101,9 @@ class Run:
         path = os.path.join(self.work, name)
         run = subprocess.run(driver.program_command(self.program) + list(args) + ["--output", path], env=self.env,
                              capture_output=True, timeout=120 * SLOW, stdin=subprocess.DEVNULL)
-        err = run.stderr.decode("utf-8", "replace")
+        # The calendar run's tools/on-day says where it set the clock; the rest is the program's.
+        err = "".join(line for line in run.stderr.decode("utf-8", "replace").splitlines(keepends=True)
+                      if not line.startswith("on-day: "))
         if run.returncode != code:
             raise Failure(f"{' '.join(args)}: exit code {run.returncode}, not {code}: {err}")
         if code == 0 and err:
