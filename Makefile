@@ -19,7 +19,7 @@ CHECK_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool x11-utils libx11-dev deskto
                   at-spi2-core dbus dbus-daemon python3-pyatspi valgrind \
                   fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
                   openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
-                  qt6-gtk-platformtheme xclip imagemagick faketime $(EXTRA_PACKAGES)
+                  qt6-gtk-platformtheme xclip imagemagick faketime python3-icalendar khal $(EXTRA_PACKAGES)
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-dev
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev lintian debootstrap
 # The cross compiler, Wine's 64-bit loader and GoogleTest's sources, for the

@@ -1,8 +1,8 @@
 #!/bin/sh
 # make bench: the redraw and start-up against their floors, each with the
 # machine's fonts and again with the fonts a KDE or GNOME desktop brings
-# (bench/desktop-fonts.sh); the birth-date dialog's memory; a PNG written
-# from the command line against its floor. The redraw and start-up run on
+# (bench/desktop-fonts.sh); the birth-date dialog's memory; a PNG and a
+# calendar of 36,600 days written from the command line against their floors. The redraw and start-up run on
 # one core (BENCH_CPU), the X server with them: spread over a busy machine's
 # cores, their runs scatter by several per cent. Each part's output goes to
 # BUILD/bench-*.txt; the ratios are printed again at the end.
@@ -33,6 +33,9 @@ run "$build/bench-dialog.txt" sh "$repo/bench/dialog_memory.sh" 2000
 run "$build/bench-export.txt" "$build/bench/process_timer" --runs 40 -- \
     "$build/pemu-biorhythm" --birth 1990-05-12 --date 2014-03-15 --output "$build/bench/chart.png" ';' \
     "$build/bench/floor_export" "$build/bench/floor.png"
+run "$build/bench-calendar.txt" "$build/bench/process_timer" --runs 20 -- \
+    "$build/pemu-biorhythm" --birth 1990-05-12 --date 2014-03-15 --days 36600 --output "$build/bench/calendar.ics" ';' \
+    "$build/bench/floor_calendar" "$build/bench/floor.ics" 36600
 
 for fonts in machine desktop; do
     echo
@@ -45,3 +48,5 @@ echo "=== The birth-date dialog opened 2,000 times"
 cat "$build/bench-dialog.txt"
 echo "=== The chart written as a PNG, against its floor"
 cat "$build/bench-export.txt"
+echo "=== A calendar of 36,600 days of critical days written, against its floor"
+cat "$build/bench-calendar.txt"

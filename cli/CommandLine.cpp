@@ -42,14 +42,15 @@ QString HelpText() {
                "  -w, --width=ピクセル   書き出すグラフの枠を含めた幅（%1〜%2、既定は %3。\n"
                "                         .csv ではその幅のグラフの日数の行。.ics には使えません）\n"
                "      --scale=倍率       書き出す PNG の画素の密度（.png だけ。1〜4、既定は 1。画面の拡大率と同じ）\n"
-               "      --days=日数        表示する日からの日数（%9〜%10）。.ics ではカレンダーの日数（既定は %11）、\n"
-               "                         .csv と「-」では表の行の数（--width の代わりに）\n"
+               "      --days=日数        表示する日からの日数（%9〜%10）。.ics ではカレンダーの日数（既定は %11、\n"
+               "                         %12年%13月%14日まで）、.csv と「-」では表の行の数（--width の代わりに）\n"
                "      --remind=時刻      .ics の要注意日ごとに、その日のこの時刻（09:00 の形）に知らせる\n"
                "                         アラームを付けます（なければアラームなし）\n"
                "  -h, --help             この説明を表示して終わります\n"
                "  -v, --version          版を表示して終わります\n"
                "\n"
                "日付は 1990-05-12、1990/5/12、1990年5月12日 のどれかの形で書きます（全角の数字も使えます）。\n"
+               "\n"
                "要注意日は、身体・感情・知性のどれかの曲線がその日のうちに 0 を横切る（または 0 から始まる）日です。\n"
                "\n"
                "長いオプションは、ほかと紛れなければ先頭だけでも書けます（--bir=1990-05-12。--da は --date、\n"
@@ -68,7 +69,10 @@ QString HelpText() {
         .arg(kExitDisplayLost)
         .arg(kFewestDays)
         .arg(kMostDays)
-        .arg(kDefaultCalendarDays);
+        .arg(kDefaultCalendarDays)
+        .arg(kLastCalendarDay.year)
+        .arg(kLastCalendarDay.month)
+        .arg(kLastCalendarDay.day);
 }
 
 Reading UsageError(const QString& what) {

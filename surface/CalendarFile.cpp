@@ -34,10 +34,10 @@ std::string Summary(CriticalSet set) {
 // The same for the same birth date, day and rhythms on every run, so that a
 // second import of the days updates the events rather than adding them
 // again; a hash, so that the file does not state the birth date. Its 64
-// hexadecimal digits fit on one line of the file.
-std::string Uid(const CalendarDate& birth, const DayRhythm& day) {
-    const std::string identity =
-        "pemu-biorhythm 要注意日\n" + IsoDate(birth) + "\n" + IsoDate(day.date) + "\n" + CriticalNames(day.critical);
+// hexadecimal digits fit on one line of the file. `person` is what is hashed
+// first: the program's name for these events and the birth date.
+std::string Uid(const std::string& person, const DayRhythm& day) {
+    const std::string identity = person + IsoDate(day.date) + "\n" + CriticalNames(day.critical);
     return QCryptographicHash::hash(QByteArray::fromStdString(identity), QCryptographicHash::Sha256)
         .toHex()
         .toStdString();
@@ -54,6 +54,7 @@ QByteArray CriticalDaysCalendar(Module1& m, int days, std::optional<int> remindM
     // The birth date: the day whose days lived are 0, counted back from the
     // displayed date by the chart's own count.
     const CalendarDate birth = DateOfDays(DaysOfDate(m.disp_nen, m.disp_tuki, m.disp_hi) - (m.disp_tuusan - m.sei_tuusan));
+    const std::string person = "pemu-biorhythm 要注意日\n" + IsoDate(birth) + "\n";
 
     const std::unique_ptr<icalcomponent, ComponentFree> calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
@@ -68,11 +69,15 @@ QByteArray CriticalDaysCalendar(Module1& m, int days, std::optional<int> remindM
     for (const DayRhythm& day : CriticalDaysFrom(m, CalendarDaysHeld(m, days))) {
         const std::string summary = Summary(day.critical);
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(event, icalproperty_new_uid(Uid(birth, day).c_str()));
+        icalcomponent_add_property(event, icalproperty_new_uid(Uid(person, day).c_str()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event, icalproperty_new_dtstart(IcalDate(day.date)));
-        const CalendarDate next = DateOfDays(DaysOfDate(day.date.year, day.date.month, day.date.day) + 1);
-        icalcomponent_add_property(event, icalproperty_new_dtend(IcalDate(next)));
+        // The day after the last a calendar holds has no date to end on; an
+        // event on a date with no end is one day long.
+        if (day.date != kLastCalendarDay) {
+            const CalendarDate next = DateOfDays(DaysOfDate(day.date.year, day.date.month, day.date.day) + 1);
+            icalcomponent_add_property(event, icalproperty_new_dtend(IcalDate(next)));
+        }
         icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
         icalcomponent_add_property(event, icalproperty_new_description(RhythmText(day).c_str()));
         // A day to watch, not a busy one.

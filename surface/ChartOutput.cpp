@@ -33,9 +33,6 @@ QString ExtensionList(bool everyFormat) {
     return list.join(QStringLiteral("、"));
 }
 
-// The last day an iCalendar date can name: its years have four digits.
-constexpr CalendarDate kLastCalendarDay{9999, 12, 31};
-
 }  // namespace
 
 QString ExtensionFor(OutputFormat format) {

@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 
-struct CalendarDate;
+#include "chart/Rhythm.h"
+
 struct Module1;
 
 enum class OutputFormat { Png, Svg, Pdf, Csv, Ics };
@@ -71,9 +72,12 @@ QByteArray ValuesTable(Module1& m, TableForm form, std::optional<int> days = std
 inline constexpr char kCalendarName[] = "バイオリズムの要注意日";
 inline constexpr int kDefaultCalendarDays = 366;
 
+// The last day a calendar file can hold: libical takes no date after the
+// year 3000 (3.0.16, Debian 12's; 3.0.20 none after 9999, iCalendar's own
+// limit), and neither do the calendar programs built on it.
+inline constexpr CalendarDate kLastCalendarDay{3000, 12, 31};
 // How many of the `days` days from the displayed date a calendar file can
-// hold: its dates have years of four digits, up to 9999-12-31. `days` but
-// where they run on past that day.
+// hold: `days` but where they run on past kLastCalendarDay.
 // Fields: reads disp_*.
 int CalendarDaysHeld(const Module1& m, int days);
 // What is said when they run on past it, naming that day.
@@ -82,7 +86,8 @@ QString CalendarPastItsLastDayMessage();
 // The critical days (CriticalDaysFrom) among the `days` days from the
 // displayed date as an iCalendar file (RFC 5545, UTF-8, written by libical):
 // the calendar named kCalendarName, and one all-day event a critical day
-// (DTSTART;VALUE=DATE, DTEND the next day, shown as free time), its summary
+// (DTSTART;VALUE=DATE, DTEND the next day, shown as free time; on
+// kLastCalendarDay no DTEND, which RFC 5545 then takes as one day), its summary
 // the day's kind and its rhythms ("要注意日：身体", "二重の要注意日：身体・感情",
 // "三重の要注意日"), its description the day's sentence (RhythmText), its
 // UID a SHA-256 hash of the birth date, the day and its rhythms, the same on
