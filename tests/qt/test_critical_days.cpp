@@ -543,15 +543,16 @@ private slots:
 
     // A calendar that cannot be written (here over a file already there, past
     // a file-size limit, as on a full disk) says why in a 保存エラー box, the
-    // file there kept whole and nothing left beside it; one that would run past 9999-12-31 is refused
-    // before a name is asked for.
+    // file there kept whole and nothing left beside it; one that would run
+    // past the last day a calendar file holds (3000-12-31) is refused before
+    // a name is asked for.
     void exportRefused_data() {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("asked");     // the file dialog comes up
         QTest::addColumn<QString>("reason");  // in the box's text
         QTest::newRow("a full disk") << "2027 1 15" << true << "ディスクがいっぱいです";
-        QTest::newRow("past 9999-12-31") << "9999 6 1" << false
-                                         << "カレンダーのファイルに書ける日は 9999年12月31日 までです。";
+        QTest::newRow("past the calendar's last day") << "3000 6 1" << false
+                                                     << "カレンダーのファイルに書ける日は 3000年12月31日 までです。";
     }
     void exportRefused() {
         QFETCH(QString, shown);
