@@ -128,8 +128,11 @@ public:
     ModalsOver(QWidget* under, std::deque<ModalWatch::Handler> handlers) : under_(under), handlers_(std::move(handlers)) {
         connect(&timer_, &QTimer::timeout, this, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == under_ || modal == last_ || !modal->isVisible()) return;
-            last_ = modal;
+            if (!modal || modal == under_ || !modal->isVisible()) return;
+            // One already given to a handler is up again once the one over it closes.
+            for (const QPointer<QWidget>& seen : seen_)
+                if (seen == modal) return;
+            seen_.append(modal);
             if (handlers_.empty()) {
                 qobject_cast<QDialog*>(modal)->reject();
                 QTest::qFail(qPrintable(QStringLiteral("not expected: ") + ModalWatch::Describe(modal)), __FILE__, __LINE__);
@@ -139,7 +142,9 @@ public:
             handlers_.pop_front();
             // From a timer of its own, so that this one goes on looking
             // while the handler waits in a window of its own.
-            QTimer::singleShot(0, this, [modal, handle = std::move(handle)] { handle(modal); });
+            QTimer::singleShot(0, this, [modal = QPointer<QWidget>(modal), handle = std::move(handle)] {
+                if (modal) handle(modal);
+            });
         });
         timer_.start(5);
     }
@@ -148,7 +153,7 @@ public:
 private:
     QWidget* under_;
     std::deque<ModalWatch::Handler> handlers_;
-    QPointer<QWidget> last_;
+    QList<QPointer<QWidget>> seen_;
     QTimer timer_;
 };
 
