@@ -122,7 +122,8 @@ void DoubleClick(QWidget* w, QPoint at) {
 // The modal windows that come up over a window a case's handler is working
 // in, each given to the next handler in turn, one coming up over another
 // too (the watch's timer waits for that handler to return: this one has
-// timers of its own), and a window nobody expects failing the case.
+// timers of its own); a window nobody expects, or one its handler left
+// open, fails the case and is closed.
 class ModalsOver : public QObject {
 public:
     ModalsOver(QWidget* under, std::deque<ModalWatch::Handler> handlers) : under_(under), handlers_(std::move(handlers)) {
@@ -144,6 +145,10 @@ public:
             // while the handler waits in a window of its own.
             QTimer::singleShot(0, this, [modal = QPointer<QWidget>(modal), handle = std::move(handle)] {
                 if (modal) handle(modal);
+                if (modal && modal->isVisible()) {  // a handler that failed: nobody waits for the window
+                    qobject_cast<QDialog*>(modal.data())->reject();
+                    QTest::qFail("a modal window left open by its handler", __FILE__, __LINE__);
+                }
             });
         });
         timer_.start(5);
