@@ -119,10 +119,41 @@ struct Place {
 // As many links in a row as Linux itself follows.
 constexpr int kMostLinks = 40;
 
+// A folder where anyone may add a name and only its owner may take it away
+// (/tmp): sticky and writable by all. What another user put there may be a
+// trap laid for whoever writes by that name.
+bool IsShared(const struct stat& folder) {
+    return (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+}
+
+// Whether what `owner` owns in a shared folder may be written through or
+// over: it is the user's own, or the folder's owner's. The kernel compares
+// the file-system user, which is the effective one for a program that never
+// sets it apart.
+bool IsTrustedIn(uid_t owner, const struct stat& folder) { return owner == geteuid() || owner == folder.st_uid; }
+
+// What following a name met: an errno, or a link that is not followed.
+struct Followed {
+    Followed(int e = 0) : error(e) {}  // an errno, or 0
+    int error;
+    // The link another user put in a shared folder, as the path that named
+    // it; empty when there is none. Whether it is the name itself.
+    QByteArray untrusted;
+    bool untrustedIsName = false;
+};
+
 // Follows `name` to the file it stands for, filling `place` and, where that
-// file exists, `found`. 0, or the errno of why it cannot be followed.
-int Follow(const QByteArray& name, Place& place, struct stat& found, bool& exists) {
+// file exists, `found`. Each link is followed as the kernel's rule for
+// shared folders (fs.protected_symlinks) allows, for root too: one in a
+// shared folder only when it is the user's or the folder owner's, dangling
+// or not. The rule holds even where the kernel's own is turned off: a link
+// someone else put in /tmp is never what the user means to write through,
+// and the same name is written or refused alike on every machine. The
+// folders on the way the kernel itself resolves, by the machine's rule, as
+// for any program.
+Followed Follow(const QByteArray& name, Place& place, struct stat& found, bool& exists) {
     QByteArray path = name;
+    QByteArray shown = name;  // the path as the user would read it
     for (int links = 0;; ++links) {
         // A relative link's path starts from the folder the link is in.
         const int folder = openat(place.folder >= 0 ? place.folder : AT_FDCWD, FolderOf(path).constData(),
@@ -136,13 +167,23 @@ int Follow(const QByteArray& name, Place& place, struct stat& found, bool& exist
             return errno == ENOENT ? 0 : errno;
         }
         exists = true;
-        if (!S_ISLNK(found.st_mode)) return 0;
+        if (!S_ISLNK(found.st_mode)) return {};
+        struct stat holder {};
+        if (fstat(folder, &holder) != 0) return errno;
+        if (IsShared(holder) && !IsTrustedIn(found.st_uid, holder)) {
+            Followed untrusted;
+            untrusted.untrusted = shown;
+            untrusted.untrustedIsName = links == 0;
+            return untrusted;
+        }
         if (links == kMostLinks) return ELOOP;
         char to[PATH_MAX];
         const ssize_t n = readlinkat(folder, place.base.constData(), to, sizeof to);
         if (n < 0) return errno;
         if (n == static_cast<ssize_t>(sizeof to)) return ENAMETOOLONG;
         path = QByteArray(to, n);
+        const qsizetype slash = shown.lastIndexOf('/');
+        shown = path.startsWith('/') || slash < 0 ? path : shown.left(slash + 1) + path;
     }
 }
 
@@ -330,12 +371,30 @@ std::optional<QString> WriteWholeFile(const QByteArray& name, const QByteArray& 
     Place place;
     struct stat before {};
     bool existed = false;
-    if (const int error = Follow(name, place, before, existed)) return Failed(name, error, false);
+    const Followed followed = Follow(name, place, before, existed);
+    if (followed.error) return Failed(name, followed.error, false);
+    if (!followed.untrusted.isEmpty()) {
+        const QString shared = QStringLiteral("だれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーのシンボリックリンク");
+        if (followed.untrustedIsName)
+            return QStringLiteral("「%1」は%2なので、書き込みません。").arg(ShownFileName(name), shared);
+        return QStringLiteral("「%1」は%2「%3」を通るので、書き込みません。")
+            .arg(ShownFileName(name), shared, ShownFileName(followed.untrusted));
+    }
     if (existed) {
         if (S_ISDIR(before.st_mode))
             return QStringLiteral("「%1」はフォルダなので、書き込みません。").arg(ShownFileName(name));
         if (!S_ISREG(before.st_mode))
             return QStringLiteral("「%1」は普通のファイルではない（装置や名前付きパイプなど）ので、書き込みません。")
+                .arg(ShownFileName(name));
+        // Another user's file in a shared folder is not replaced either,
+        // as the kernel's rule for shared folders (fs.protected_regular)
+        // keeps root and everyone from opening it to write: what is written
+        // there would be theirs to read. (Anyone but root could not rename
+        // over it anyway.)
+        struct stat holder {};
+        if (fstat(place.folder, &holder) != 0) return Failed(name, errno, true);
+        if (IsShared(holder) && !IsTrustedIn(before.st_uid, holder))
+            return QStringLiteral("「%1」はだれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーのファイルなので、書き込みません。")
                 .arg(ShownFileName(name));
         if (faccessat(place.folder, place.base.constData(), W_OK, 0) != 0) return Failed(name, errno, true);
     }

@@ -27,7 +27,11 @@ int WriteOut(int fd, const QByteArray& bytes);
 // Writes `content` to the file named by the bytes `name`, exactly as the
 // file system takes them (any name it holds, UTF-8 or not). Symbolic links
 // are followed to the file they name, each relative one from its own
-// folder, and kept; the file a dangling link names is made. The bytes go to
+// folder, and kept; the file a dangling link names is made. In a shared
+// folder (sticky and writable by all, /tmp) a link is followed only when it
+// is the user's or the folder owner's, and another user's file is not
+// replaced, as the kernel's rules for such folders have it, for root too and
+// whatever they are set to: otherwise nothing is written. The bytes go to
 // a new file in the same folder first, unnamed (O_TMPFILE) where the file
 // system allows it and otherwise hidden, which is synced and then given the
 // target's name only once complete, with the permissions of the file it

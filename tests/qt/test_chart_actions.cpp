@@ -5,6 +5,8 @@
 // disk, and printers that fail.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +33,7 @@
 #include "startup/Module1.h"
 #include "support/LegendOracle.h"
 #include "support/ModalWatch.h"
+#include "support/TestUsers.h"
 #include "surface/ChartPicture.h"
 #include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
@@ -311,6 +314,53 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("before"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.jpg"});
+    }
+
+    // A link another user laid in a shared folder (sticky, 1777) to the
+    // user's file is not followed by a save nor by a print to a PDF file: the
+    // 保存エラー and 印刷エラー boxes say why, and the file keeps its bytes.
+    // Its own CTest test runs it (chart_actions_shared_folder), which shows as
+    // not run where no user can be made.
+    void savingAndPrintingRefuseAnotherUsersLinkInASharedFolder() {
+        if (qEnvironmentVariableIsEmpty("RUN_CASES_WITH_USERS")) QSKIP("run by chart_actions_shared_folder");
+        const TestUser other;
+        if (!other.made()) QSKIP(qPrintable(QStringLiteral("no user of the test's own: ") + other.why()));
+        EnterBirth();
+        QTemporaryDir dir;
+        QVERIFY(chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);  // for the other user to reach
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("before");
+        f.close();
+        auto* actions = w->findChild<ChartActions*>();
+        QVERIFY(actions);
+        for (const bool printing : {false, true}) {
+            const QString link = shared + (printing ? QStringLiteral("/chart.pdf") : QStringLiteral("/chart.png"));
+            const QByteArray from = QFile::encodeName(kept), at = QFile::encodeName(link);
+            QVERIFY(other.run([&] { return symlink(from.constData(), at.constData()) == 0; }));
+            SeenBox box;
+            WhenBox(box);
+            if (printing) {
+                QPrinter printer;
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(link);
+                QVERIFY(!actions->printOn(printer));
+            } else {
+                QVERIFY(!actions->saveTo(link));
+            }
+            QCOMPARE(box.title, printing ? QStringLiteral("印刷エラー") : QStringLiteral("保存エラー"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.text, QStringLiteral("「%1」はだれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーの"
+                                              "シンボリックリンクなので、書き込みません。")
+                                   .arg(link));
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("before"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pdf"});
     }
 
     // Ctrl+C: the chart box as an image with the sentence beside it; in a

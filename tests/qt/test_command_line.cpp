@@ -49,6 +49,7 @@
 #include "support/CurveOracle.h"
 #include "support/LegendOracle.h"
 #include "support/QtTestMain.h"
+#include "support/TestUsers.h"
 #include "windows/frmtavo.h"
 
 #ifndef PROGRAM_PATH
@@ -1192,6 +1193,126 @@ TEST(CommandLine, EachKindOfTargetIsWrittenThroughItsLinksWhichAreKept) {
     close(at);
     // QTemporaryDir removes by full paths, which do not reach that deep.
     QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), top.path()});
+}
+
+// In a folder anyone may write to and only owners may take from (sticky,
+// 1777, as /tmp), a link is followed only when it is the user's own or the
+// folder owner's, and another user's file is not replaced: for root as for
+// anyone, whatever the machine's fs.protected_symlinks says. Elsewhere links
+// are followed as ever. Two users of the test's own: the owner, who runs the
+// program, and another, who lays links to the owner's private file.
+TEST(CommandLine, SharedFoldersKeepOtherUsersLinksAndFilesFromSteeringTheWrite) {
+    const TestUser owner, other;
+    if (!owner.made() || !other.made()) GTEST_SKIP() << "no users of the test's own: " << owner.why().toStdString();
+    QTemporaryDir top;
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QFile::setPermissions(top.path(), everyone);
+    const QString program = top.filePath(QStringLiteral("pemu-biorhythm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), program));
+    QFile::setPermissions(program, everyone);
+
+    enum class By { Owner, Other, Root };
+    struct Made {
+        By by;
+        const char* name;
+        const char* link;  // what the link holds ("@" for the case's folder); nullptr for a file
+    };
+    const QString throughLink = QStringLiteral("「%1」はだれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーのシンボリックリンクなので、書き込みません。");
+    const QString throughLater = QStringLiteral("「%1」はだれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーのシンボリックリンク「%2」を通るので、書き込みません。");
+    const QString overFile = QStringLiteral("「%1」はだれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーのファイルなので、書き込みません。");
+    const struct {
+        const char* what;
+        By runs;
+        std::vector<Made> made;
+        const char* target;
+        const char* written;  // the file that gets the table, or nullptr when refused
+        QString says = {};    // then the line, %2 the later link
+        const char* later = nullptr;
+    } cases[] = {
+        {"another user's link to the owner's file", By::Owner, {{By::Other, "shared/chart.csv", "@/home/notes.csv"}},
+         "shared/chart.csv", nullptr, throughLink},
+        {"another user's dangling link", By::Owner, {{By::Other, "shared/chart.csv", "@/home/new.csv"}},
+         "shared/chart.csv", nullptr, throughLink},
+        {"the user's own link", By::Owner, {{By::Owner, "shared/chart.csv", "@/home/notes.csv"}}, "shared/chart.csv",
+         "home/notes.csv"},
+        {"the user's own dangling link", By::Owner, {{By::Owner, "shared/chart.csv", "@/home/new.csv"}}, "shared/chart.csv",
+         "home/new.csv"},
+        {"the folder owner's link", By::Owner, {{By::Root, "shared/chart.csv", "@/home/notes.csv"}}, "shared/chart.csv",
+         "home/notes.csv"},
+        {"another user's link in a folder that is not sticky", By::Owner,
+         {{By::Other, "plain/chart.csv", "@/home/notes.csv"}}, "plain/chart.csv", "home/notes.csv"},
+        {"a chain whose later link is another user's", By::Owner,
+         {{By::Owner, "home/chain.csv", "../shared/chart.csv"}, {By::Other, "shared/chart.csv", "notes.csv"}},
+         "home/chain.csv", nullptr, throughLater, "home/../shared/chart.csv"},
+        {"another user's file", By::Owner, {{By::Other, "shared/chart.csv", nullptr}}, "shared/chart.csv", nullptr, overFile},
+        {"the user's own file", By::Owner, {{By::Owner, "shared/chart.csv", nullptr}}, "shared/chart.csv", "shared/chart.csv"},
+        {"root: another user's link", By::Root, {{By::Other, "shared/chart.csv", "@/home/notes.csv"}}, "shared/chart.csv",
+         nullptr, throughLink},
+        {"root: another user's dangling link", By::Root, {{By::Other, "shared/chart.csv", "@/home/new.csv"}},
+         "shared/chart.csv", nullptr, throughLink},
+        {"root: another user's file", By::Root, {{By::Other, "shared/chart.csv", nullptr}}, "shared/chart.csv", nullptr,
+         overFile},
+        {"root: its own link", By::Root, {{By::Root, "shared/chart.csv", "@/home/notes.csv"}}, "shared/chart.csv",
+         "home/notes.csv"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), everyone);
+        const QByteArray at = QFile::encodeName(dir.path());
+        ASSERT_EQ(mkdir(at + "/shared", 0755), 0);
+        ASSERT_EQ(chmod(at + "/shared", 01777), 0);
+        ASSERT_EQ(mkdir(at + "/plain", 0755), 0);
+        ASSERT_EQ(chmod(at + "/plain", 0777), 0);
+        // The owner's private folder and file, which no link may steer a write to.
+        ASSERT_EQ(mkdir(at + "/home", 0700), 0);
+        Write(dir.filePath(QStringLiteral("home/notes.csv")), "secret");
+        ASSERT_EQ(chmod(at + "/home/notes.csv", 0600), 0);
+        for (const char* path : {"/home", "/home/notes.csv"})
+            ASSERT_EQ(chown(at + path, owner.uid(), owner.gid()), 0);
+        for (const Made& made : c.made) {
+            const QByteArray name = at + '/' + made.name;
+            const QByteArray link = !made.link ? QByteArray() : made.link[0] == '@' ? at + (made.link + 1) : QByteArray(made.link);
+            const auto make = [&] {
+                if (made.link) return symlink(link.constData(), name.constData()) == 0;
+                const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                return fd >= 0 && fchmod(fd, 0666) == 0 && write(fd, "theirs", 6) == 6 && close(fd) == 0;
+            };
+            const bool done = made.by == By::Root ? make() : (made.by == By::Owner ? owner : other).run(make);
+            ASSERT_TRUE(done) << c.what << ": " << made.name;
+        }
+        QStringList expected = Tree(dir.path());
+        const QStringList before = expected;
+        if (c.written && !expected.contains(QLatin1String(c.written))) {
+            expected << QString::fromLatin1(c.written);
+            expected.sort();
+        }
+
+        const QString as = QStringLiteral("cd '%1' && ").arg(dir.path()) +
+                           (c.runs == By::Owner ? owner.shellPrefix() : QStringLiteral("exec"));
+        const Result r = RunProgram({"--birth", "1990-05-12", "--output", QString::fromLatin1(c.target)}, as, false, program);
+        if (c.written) {
+            EXPECT_EQ(r.code, 0) << c.what << ": " << r.err.toStdString();
+            EXPECT_TRUE(Contents(dir.filePath(QString::fromLatin1(c.written))).startsWith("\xEF\xBB\xBF")) << c.what;
+        } else {
+            EXPECT_EQ(r.code, 3) << c.what << ": " << r.err.toStdString();
+            QString line = c.says.arg(QString::fromLatin1(c.target));
+            if (c.later) line = line.arg(QString::fromLatin1(c.later));
+            EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(), ("pemu-biorhythm: " + line).toStdString()) << c.what;
+        }
+        if (!c.written || std::strcmp(c.written, "home/notes.csv") != 0) {
+            EXPECT_EQ(Contents(dir.filePath(QStringLiteral("home/notes.csv"))), "secret") << c.what;
+        }
+        for (const Made& made : c.made) {
+            const QString name = dir.filePath(QString::fromLatin1(made.name));
+            if (made.link) {
+                EXPECT_FALSE(LinkText(QFile::encodeName(name)).isEmpty()) << c.what << ": " << made.name;
+            } else if (!c.written) {
+                EXPECT_EQ(Contents(name), "theirs") << c.what;
+            }
+        }
+        EXPECT_EQ(Listed(Tree(dir.path())), Listed(c.written ? expected : before)) << c.what;
+    }
 }
 
 // The table read by a real CSV reader (Python's csv, strict) against values
