@@ -201,22 +201,39 @@ void Publish(int folder, const QByteArray& name) {
 }
 void Withdraw() { gNamed.store(false); }
 
-// Only what is safe in a signal handler: our file removed, then the signal
-// again with its default action (SA_RESETHAND), at once (SA_NODEFER), so
-// that the program ends by it as it would have.
+// The thread that writes, while it does. The signal goes to any thread that
+// does not hold it back, and the writer's holds it back from the moment a
+// name is made until it is published (or from before it is taken away until
+// it is withdrawn): only there is gName the name that stands in the folder.
+std::atomic<pid_t> gWriter{0};
+
+// Only what is safe in a signal handler. On another thread, the signal is
+// passed on to the writer's, which takes it once it no longer holds it back.
+// On the writer's: our file removed, then the signal again with its default
+// action, at once (SA_NODEFER), so that the program ends by it as it would
+// have.
 void RemoveOursAndEnd(int signal) {
     const int saved = errno;
+    const pid_t writer = gWriter.load();
+    if (writer != 0 && writer != gettid() && tgkill(getpid(), writer, signal) == 0) {
+        errno = saved;
+        return;
+    }
     if (gNamed.load()) unlinkat(gFolder.load(), gName, 0);
+    struct sigaction end {};
+    end.sa_handler = SIG_DFL;
+    sigaction(signal, &end, nullptr);
     raise(signal);
     errno = saved;
 }
 
 // While it lives, the ending signals that would end the program as they
 // stand (neither ignored, as nohup leaves SIGHUP, nor handled elsewhere)
-// remove our file first.
+// remove our file first, on whichever thread they come.
 class EndingSignalsRemoveOurs {
 public:
     EndingSignalsRemoveOurs() {
+        gWriter.store(gettid());
         for (int i = 0; i < kCount; ++i) {
             struct sigaction now {};
             ours_[i] = sigaction(kEndingSignals[i], nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
@@ -225,13 +242,14 @@ public:
             struct sigaction handler {};
             handler.sa_handler = RemoveOursAndEnd;
             sigemptyset(&handler.sa_mask);
-            handler.sa_flags = SA_RESETHAND | SA_NODEFER;
+            handler.sa_flags = SA_NODEFER;
             sigaction(kEndingSignals[i], &handler, nullptr);
         }
     }
     ~EndingSignalsRemoveOurs() {
         for (int i = 0; i < kCount; ++i)
             if (ours_[i]) signal(kEndingSignals[i], SIG_DFL);
+        gWriter.store(0);
     }
     EndingSignalsRemoveOurs(const EndingSignalsRemoveOurs&) = delete;
     EndingSignalsRemoveOurs& operator=(const EndingSignalsRemoveOurs&) = delete;
@@ -242,7 +260,8 @@ private:
 };
 
 // The ending signals held back from this thread while it lives: a name made
-// and published, or taken over by the target's, is one step for them.
+// and published, or taken over by the target's, is one step for them, on
+// this thread and (passed on to it) on any other.
 class EndingSignalsHeld {
 public:
     EndingSignalsHeld() {

@@ -41,7 +41,9 @@ int WriteOut(int fd, const QByteArray& bytes);
 // program during the write, no new file is left and the target keeps its
 // content; a failure's result is one Japanese sentence naming the reason
 // (WriteFailure), adding that the earlier file is unchanged when there was
-// one. A file-size limit (ulimit -f) counts as a full disk where SIGXFSZ is
-// ignored. One write at a time: the program writes only from its event
-// thread.
+// one; a signal that comes while the new file takes the target's name waits
+// for that step. The signal may come on any thread: it is passed on to the
+// writer's, which must not hold these signals back itself. A file-size limit
+// (ulimit -f) counts as a full disk where SIGXFSZ is ignored. One write at a
+// time: the program writes only from its event thread.
 std::optional<QString> WriteWholeFile(const QByteArray& name, const QByteArray& content);

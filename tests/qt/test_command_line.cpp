@@ -61,6 +61,9 @@
 #ifndef WRITE_FAULTS
 #error "WRITE_FAULTS must name the library of faults in the file system (write_faults.cpp)"
 #endif
+#ifndef WHOLE_FILE_WRITER
+#error "WHOLE_FILE_WRITER must name the program that writes a file with a second thread (whole_file_writer.cpp)"
+#endif
 
 namespace {
 
@@ -549,13 +552,27 @@ TEST(CommandLine, EachFailureOfAWriteIsSaidInJapaneseAndLeavesTheOldFile) {
         }
 }
 
-// Starts the program with `args` and the fault library holding it in `hold`
-// (write or fdatasync) on files in `folder`; once it is held there, sends it
-// `sent`. Gives the signal that ended it, 0 when it ended otherwise, -1 when
-// it was never held.
-int SignalWhileHeld(const QStringList& args, const QString& folder, const QString& faults, const char* hold, int sent) {
-    int ready[2];
+// Whether `signal` waits, held back, for the process `pid`: for the process
+// or for its first thread (its writer's).
+bool Pending(pid_t pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/task/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
+            if (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (signal - 1))) return true;
+    return false;
+}
+
+// Starts `argv` with the fault library holding it in `hold` on files in
+// `folder`; once it is held there, sends it `sent`. Where the call is
+// `resumed`, it goes on once the signal has either ended the program or
+// waits for it, held back; otherwise it waits for the signal. Gives the
+// signal that ended it, 0 when it ended otherwise, -1 when it was never held.
+int SignalWhileHeld(std::vector<std::string> argv, const QString& folder, const QString& faults, const char* hold,
+                    int sent, bool resumed = false) {
+    int ready[2], resume[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return -1;
+    if (pipe2(resume, O_CLOEXEC) != 0) return -1;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
@@ -567,8 +584,7 @@ int SignalWhileHeld(const QStringList& args, const QString& folder, const QStrin
     for (const std::string& v : FaultEnvironment(folder, faults)) env.push_back(v);
     env.push_back(std::string("WRITE_FAULT_HOLD=") + hold);
     env.push_back("WRITE_FAULT_HOLD_FD=" + std::to_string(ready[1]));
-    std::vector<std::string> argv{PROGRAM_PATH};
-    for (const QString& a : args) argv.push_back(a.toStdString());
+    if (resumed) env.push_back("WRITE_FAULT_RESUME_FD=" + std::to_string(resume[0]));
     std::vector<char*> envp, argvp;
     for (std::string& v : env) envp.push_back(v.data());
     for (std::string& a : argv) argvp.push_back(a.data());
@@ -579,6 +595,7 @@ int SignalWhileHeld(const QStringList& args, const QString& folder, const QStrin
     if (pid == 0) {
         // As from a terminal: the ending signals with their default actions.
         fcntl(ready[1], F_SETFD, 0);
+        fcntl(resume[0], F_SETFD, 0);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
@@ -591,18 +608,36 @@ int SignalWhileHeld(const QStringList& args, const QString& folder, const QStrin
         _exit(127);
     }
     close(ready[1]);
+    close(resume[0]);
     // Held: a byte on the pipe. Ended: the pipe closed, its one writer gone.
     pollfd p{ready[0], POLLIN, 0};
     char byte = 0;
     const bool held = poll(&p, 1, 30000) == 1 && read(ready[0], &byte, 1) == 1;
     kill(pid, held ? sent : SIGKILL);
+    if (held && resumed) {
+        const auto until = steady_clock::now() + 30s;
+        bool ended = false;
+        while (!ended && !Pending(pid, sent) && steady_clock::now() < until) {
+            p = {ready[0], POLLIN, 0};
+            ended = poll(&p, 1, 10) == 1;
+        }
+        if (!ended && write(resume[1], &byte, 1) != 1) kill(pid, SIGKILL);
+    }
     p = {ready[0], POLLIN, 0};
     if (poll(&p, 1, 30000) != 1) kill(pid, SIGKILL);  // not ended by the signal
     close(ready[0]);
+    close(resume[1]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (!held) return -1;
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// The same for the program with `args`.
+int SignalWhileHeld(const QStringList& args, const QString& folder, const QString& faults, const char* hold, int sent) {
+    std::vector<std::string> argv{PROGRAM_PATH};
+    for (const QString& a : args) argv.push_back(a.toStdString());
+    return SignalWhileHeld(argv, folder, faults, hold, sent);
 }
 
 // SIGTERM, SIGHUP or SIGINT while the file is being written ends the program
@@ -650,6 +685,45 @@ TEST(CommandLine, EndingSignalsWhileAFileIsWrittenLeaveOnlyTheOldFile) {
                 EXPECT_EQ(Contents(target), old) << what;
             }
         }
+}
+
+// The windows write from one thread of several: SIGTERM, SIGHUP or SIGINT
+// that comes while the writer's thread holds it back, as it does from the
+// moment a hidden name is made until it is published or gone, is taken by
+// another thread. It still ends the program by that signal, and only once
+// the writer has left no name of its own: held just after an unnamed file
+// got its hidden name (linkat), the step goes on to the target's name and
+// the new file stands whole; just after a hidden file was made (its openat),
+// the folder is as it was, the old file with its old bytes or nothing.
+TEST(WholeFile, EndingSignalsTakenByAnotherThreadLeaveNoHiddenFile) {
+    const struct {
+        int signal;
+        const char* hold;
+        const char* faults;
+        bool earlier;
+        const char* after;  // the target's bytes afterwards, nullptr for none
+    } cases[] = {
+        {SIGTERM, "linkat", "", true, "the new file's bytes"},
+        {SIGINT, "linkat", "", true, "the new file's bytes"},
+        {SIGHUP, "create", "tmpfile:EOPNOTSUPP", true, "the old file's bytes"},
+        {SIGTERM, "create", "tmpfile:EOPNOTSUPP", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(strsignal(c.signal)) + " after " + c.hold + " " + c.faults +
+                                 (c.earlier ? " over a file" : "");
+        QTemporaryDir dir;
+        const QString folder = Canonical(dir);
+        const QString target = folder + QStringLiteral("/chart.csv");
+        const QByteArray old = "the old file's bytes";
+        if (c.earlier) Write(target, old);
+        const int ended = SignalWhileHeld({WHOLE_FILE_WRITER, target.toStdString(), "the new file's bytes"}, folder,
+                                          QString::fromLatin1(c.faults), c.hold, c.signal, true);
+        EXPECT_EQ(ended, c.signal) << what;
+        EXPECT_EQ(Listed(Entries(folder)), c.after ? "chart.csv" : "") << what;
+        if (c.after) {
+            EXPECT_EQ(Contents(target), c.after) << what;
+        }
+    }
 }
 
 // 1990-05-12 to 2014-03-15, 8708 days.
