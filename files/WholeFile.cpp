@@ -285,11 +285,38 @@ QByteArray HiddenName() {
 }
 constexpr int kNameAttempts = 100;
 
-// The new file's permissions set, its bytes written and synced: 0, or the
-// errno of what failed.
+constexpr mode_t kSetIds = S_ISUID | S_ISGID;
+
+// The new file given the owner and group of the file it replaces, where the
+// writer may (root may give any; anyone else a group of their own), and
+// `mode` the permissions to give it then: the replaced file's, set-user-ID
+// and set-group-ID kept only where both owner and group stay, as cp keeps
+// them: a program that would run as someone else is not made. 0, or the
+// errno of a failure.
+int KeepOwners(int fd, const struct stat& replaced, mode_t& mode) {
+    struct stat now {};
+    if (fstat(fd, &now) != 0) return errno;
+    if (now.st_uid != replaced.st_uid || now.st_gid != replaced.st_gid) {
+        if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+        if (fstat(fd, &now) != 0) return errno;
+    }
+    mode = replaced.st_mode & 07777;
+    if (now.st_uid != replaced.st_uid || now.st_gid != replaced.st_gid) mode &= ~kSetIds;
+    return 0;
+}
+
+// The new file's owners and permissions set, its bytes written and synced:
+// 0, or the errno of what failed. The permissions come before the bytes, so
+// that nobody the old file kept out reads the new one meanwhile; set-user-ID
+// and set-group-ID after them, as a write by anyone but root clears them.
 int Fill(int fd, const QByteArray& content, const struct stat* replaced) {
-    if (replaced && fchmod(fd, replaced->st_mode & 07777) != 0) return errno;
+    mode_t mode = 0;
+    if (replaced) {
+        if (const int error = KeepOwners(fd, *replaced, mode)) return error;
+        if (fchmod(fd, mode & ~kSetIds) != 0) return errno;
+    }
     if (const int error = WriteOut(fd, content)) return error;
+    if ((mode & kSetIds) && fchmod(fd, mode) != 0) return errno;
     return fdatasync(fd) == 0 ? 0 : errno;
 }
 

@@ -1269,6 +1269,17 @@ TEST(CommandLine, EachKindOfTargetIsWrittenThroughItsLinksWhichAreKept) {
     QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), top.path()});
 }
 
+// A copy of the program in `top` that any user may run (the build folder
+// may lie in one that only its owner can enter), or nothing.
+QString CopyForEveryone(const QTemporaryDir& top) {
+    const QString program = top.filePath(QStringLiteral("pemu-biorhythm"));
+    const QByteArray folder = QFile::encodeName(top.path()), copy = QFile::encodeName(program);
+    if (!QFile::copy(QStringLiteral(PROGRAM_PATH), program) || chmod(folder.constData(), 0755) != 0 ||
+        chmod(copy.constData(), 0755) != 0)
+        return {};
+    return program;
+}
+
 // In a folder anyone may write to and only owners may take from (sticky,
 // 1777, as /tmp), a link is followed only when it is the user's own or the
 // folder owner's, and another user's file is not replaced: for root as for
@@ -1279,12 +1290,8 @@ TEST(CommandLine, SharedFoldersKeepOtherUsersLinksAndFilesFromSteeringTheWrite) 
     const TestUser owner, other;
     if (!owner.made() || !other.made()) GTEST_SKIP() << "no users of the test's own: " << owner.why().toStdString();
     QTemporaryDir top;
-    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QFile::setPermissions(top.path(), everyone);
-    const QString program = top.filePath(QStringLiteral("pemu-biorhythm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), program));
-    QFile::setPermissions(program, everyone);
+    const QString program = CopyForEveryone(top);
+    ASSERT_FALSE(program.isEmpty());
 
     enum class By { Owner, Other, Root };
     struct Made {
@@ -1332,7 +1339,7 @@ TEST(CommandLine, SharedFoldersKeepOtherUsersLinksAndFilesFromSteeringTheWrite) 
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
-        QFile::setPermissions(dir.path(), everyone);
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         const QByteArray at = QFile::encodeName(dir.path());
         ASSERT_EQ(mkdir(at + "/shared", 0755), 0);
         ASSERT_EQ(chmod(at + "/shared", 01777), 0);
@@ -1386,6 +1393,68 @@ TEST(CommandLine, SharedFoldersKeepOtherUsersLinksAndFilesFromSteeringTheWrite) 
             }
         }
         EXPECT_EQ(Listed(Tree(dir.path())), Listed(c.written ? expected : before)) << c.what;
+    }
+}
+
+// A replaced file keeps its owner and group where the writer may give them
+// (root any, the user a group of their own), and its permissions; where
+// either would change, set-user-ID and set-group-ID go, as with cp: no
+// program is made that would run as someone else.
+TEST(CommandLine, AReplacedFileKeepsItsOwnersOrLosesSetuidAndSetgid) {
+    const TestUser owner, other;
+    if (!owner.made() || !other.made()) GTEST_SKIP() << "no users of the test's own: " << owner.why().toStdString();
+    QTemporaryDir top;
+    const QString program = CopyForEveryone(top);
+    ASSERT_FALSE(program.isEmpty());
+    enum class By { Owner, Other, Root };
+    const auto uidOf = [&](By by) { return by == By::Owner ? owner.uid() : by == By::Other ? other.uid() : 0u; };
+    const auto gidOf = [&](By by) { return by == By::Owner ? owner.gid() : by == By::Other ? other.gid() : 0u; };
+    const struct {
+        const char* what;
+        By runs, owns, group;  // who writes; the file's owner and group
+        mode_t mode;
+        const char* faults;
+        By newOwner, newGroup;
+        mode_t newMode;
+    } cases[] = {
+        {"root over the owner's set-user-ID file", By::Root, By::Owner, By::Owner, 04775, "", By::Owner, By::Owner, 04775},
+        {"root over the owner's file of another group", By::Root, By::Owner, By::Other, 02775, "", By::Owner, By::Other,
+         02775},
+        {"root, who may not give the file away here", By::Root, By::Owner, By::Owner, 06775, "fchown:EPERM", By::Root,
+         By::Root, 0775},
+        {"the owner over his set-group-ID file", By::Owner, By::Owner, By::Owner, 06775, "", By::Owner, By::Owner, 06775},
+        {"the owner over his file of a group not his", By::Owner, By::Owner, By::Other, 06775, "", By::Owner, By::Owner,
+         0775},
+        {"the owner over his file of a group not his, not set-ID", By::Owner, By::Owner, By::Other, 0640, "", By::Owner,
+         By::Owner, 0640},
+        // The owner in the other's group too: that group he may give.
+        {"the owner over another's file of a group of his", By::Owner, By::Other, By::Other, 02666, "", By::Owner,
+         By::Other, 0666},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString folder = Canonical(dir);
+        const QByteArray at = QFile::encodeName(folder);
+        ASSERT_EQ(chown(at.constData(), owner.uid(), owner.gid()), 0);
+        ASSERT_EQ(chmod(at.constData(), 0755), 0);
+        const QString target = folder + QStringLiteral("/own.csv");
+        Write(target, "old");
+        const QByteArray file = QFile::encodeName(target);
+        ASSERT_EQ(chown(file.constData(), uidOf(c.owns), gidOf(c.group)), 0);
+        ASSERT_EQ(chmod(file.constData(), c.mode), 0);
+        const QString as =
+            c.runs == By::Root ? (*c.faults ? WithFaults(folder, QString::fromLatin1(c.faults)) : QStringLiteral("exec"))
+            : c.owns == By::Other
+                ? QStringLiteral("exec setpriv --reuid=%1 --regid=%2 --groups=%3").arg(owner.uid()).arg(owner.gid()).arg(other.gid())
+                : owner.shellPrefix();
+        const Result r = RunProgram({"--birth", "1990-05-12", "--output", target}, as, false, program);
+        EXPECT_EQ(r.code, 0) << c.what << ": " << r.err.toStdString();
+        struct stat st {};
+        ASSERT_EQ(stat(file.constData(), &st), 0);
+        EXPECT_TRUE(Contents(target).startsWith("\xEF\xBB\xBF")) << c.what;
+        EXPECT_EQ(st.st_uid, uidOf(c.newOwner)) << c.what;
+        EXPECT_EQ(st.st_gid, gidOf(c.newGroup)) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, c.newMode) << c.what << ": " << std::oct << (st.st_mode & 07777);
     }
 }
 

@@ -5,7 +5,7 @@
 // made there) are touched; everything else goes through as it is.
 //
 //   WRITE_FAULT=CALL:ERROR[:TIMES],...  CALL is write, fdatasync, fsync,
-//       fchmod, close (after closing), renameat, linkat, or tmpfile (an openat with
+//       fchmod, fchown, close (after closing), renameat, linkat, or tmpfile (an openat with
 //       O_TMPFILE); ERROR an errno's name (EIO) or number, or 0 for a write
 //       that takes nothing; TIMES the calls that fail before the rest go
 //       through (all, when not given).
@@ -151,6 +151,15 @@ int fchmod(int fd, mode_t mode) {
         return -1;
     }
     return real(fd, mode);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+    static auto real = Next<int (*)(int, uid_t, gid_t)>("fchown");
+    if (const int e = FaultFor("fchown", fd); e >= 0) {
+        errno = e;
+        return -1;
+    }
+    return real(fd, owner, group);
 }
 
 int close(int fd) {
