@@ -407,6 +407,18 @@ int WriteHidden(const Place& place, const QByteArray& content, const struct stat
     return error;
 }
 
+// The folder synced once the new name stands in it, so that a crash right
+// after cannot take the name away again. Where the folder cannot be opened
+// to read (one the user may only enter and write to), or its file system
+// refuses to sync a folder, the name stands all the same, and a failure
+// here could undo nothing: nothing is said.
+void SyncFolder(const Place& place) {
+    const int fd = openat(place.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 }  // namespace
 
 QString ShownFileName(const QByteArray& name) {
@@ -449,5 +461,6 @@ std::optional<QString> WriteWholeFile(const QByteArray& name, const QByteArray& 
     int error = WriteUnnamed(place, content, replaced);
     if (error == kNoUnnamedFile) error = WriteHidden(place, content, replaced);
     if (error) return Failed(name, error, existed);
+    SyncFolder(place);
     return std::nullopt;
 }

@@ -37,7 +37,8 @@ int WriteOut(int fd, const QByteArray& bytes);
 // target's name only once complete, with the permissions of the file it
 // replaces and its owner and group where the writer may give them
 // (set-user-ID and set-group-ID only where both stay); a target's other hard
-// links keep the old text. A target that exists and is not a regular file (a folder, a
+// links keep the old text. Then the folder is synced, so that the new name
+// outlasts a crash. A target that exists and is not a regular file (a folder, a
 // device, a FIFO, a socket) is refused and left alone, as is one the user may
 // not write to. On any failure, and when SIGTERM, SIGHUP or SIGINT ends the
 // program during the write, no new file is left and the target keeps its

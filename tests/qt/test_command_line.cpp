@@ -563,74 +563,120 @@ bool Pending(pid_t pid, int signal) {
     return false;
 }
 
-// Starts `argv` with the fault library holding it in `hold` on files in
-// `folder`; once it is held there, sends it `sent`. Where the call is
-// `resumed`, it goes on once the signal has either ended the program or
-// waits for it, held back; otherwise it waits for the signal. Gives the
-// signal that ended it, 0 when it ended otherwise, -1 when it was never held.
+// A program started with the fault library holding it in `hold` on files in
+// `folder` (write_faults.cpp), as from a terminal: the ending signals with
+// their default actions. Where it is `resumable`, the call held goes on at
+// resume(); otherwise only a signal ends the wait.
+class HeldProgram {
+public:
+    HeldProgram(std::vector<std::string> argv, const QString& folder, const QString& faults, const char* hold,
+                bool resumable) {
+        if (pipe2(ready_, O_CLOEXEC) != 0 || pipe2(resume_, O_CLOEXEC) != 0) return;
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            bool dropped = false;
+            for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "ASAN_OPTIONS="})
+                dropped = dropped || v.rfind(name, 0) == 0;
+            if (!dropped) env.push_back(v);
+        }
+        for (const std::string& v : FaultEnvironment(folder, faults)) env.push_back(v);
+        env.push_back(std::string("WRITE_FAULT_HOLD=") + hold);
+        env.push_back("WRITE_FAULT_HOLD_FD=" + std::to_string(ready_[1]));
+        if (resumable) env.push_back("WRITE_FAULT_RESUME_FD=" + std::to_string(resume_[0]));
+        std::vector<char*> envp, argvp;
+        for (std::string& v : env) envp.push_back(v.data());
+        for (std::string& a : argv) argvp.push_back(a.data());
+        envp.push_back(nullptr);
+        argvp.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            fcntl(ready_[1], F_SETFD, 0);
+            fcntl(resume_[0], F_SETFD, 0);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            for (const int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            execve(argvp[0], argvp.data(), envp.data());
+            _exit(127);
+        }
+        close(ready_[1]);
+        close(resume_[0]);
+    }
+    ~HeldProgram() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(ready_[0]);
+        close(resume_[1]);
+    }
+    HeldProgram(const HeldProgram&) = delete;
+    HeldProgram& operator=(const HeldProgram&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Waits until it is held: a byte on the pipe (false when it ended first).
+    bool Held() {
+        pollfd p{ready_[0], POLLIN, 0};
+        char byte = 0;
+        return pid_ > 0 && poll(&p, 1, 30000) == 1 && read(ready_[0], &byte, 1) == 1;
+    }
+    // Whether it has ended, after waiting up to `ms`: the pipe closed, its
+    // one writer gone (a byte on it is a hold again, not an end).
+    bool Ended(int ms) {
+        const auto until = steady_clock::now() + milliseconds(ms);
+        for (;;) {
+            pollfd p{ready_[0], POLLIN, 0};
+            const auto left = duration_cast<milliseconds>(until - steady_clock::now()).count();
+            if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) != 1) return false;
+            char byte = 0;
+            if (read(ready_[0], &byte, 1) != 1) return true;
+        }
+    }
+    void Resume() {
+        const char byte = 1;
+        if (write(resume_[1], &byte, 1) != 1) kill(pid_, SIGKILL);
+    }
+    // How it ended, once it has (killed when it has not within 30 s): the
+    // signal that ended it, or 0 (its exit code then in ExitCode()).
+    int Wait() {
+        if (!Ended(30000)) kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    int ExitCode() const { return exitCode_; }
+
+private:
+    int ready_[2] = {-1, -1}, resume_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool waited_ = false;
+    int exitCode_ = -1;
+};
+
+// Starts `argv` held in `hold`; once it is held there, sends it `sent`.
+// Where the call is `resumed`, it goes on once the signal has either ended
+// the program or waits for it, held back; otherwise it waits for the signal.
+// Gives the signal that ended it, 0 when it ended otherwise, -1 when it was
+// never held.
 int SignalWhileHeld(std::vector<std::string> argv, const QString& folder, const QString& faults, const char* hold,
                     int sent, bool resumed = false) {
-    int ready[2], resume[2];
-    if (pipe2(ready, O_CLOEXEC) != 0) return -1;
-    if (pipe2(resume, O_CLOEXEC) != 0) return -1;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        bool dropped = false;
-        for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "ASAN_OPTIONS="})
-            dropped = dropped || v.rfind(name, 0) == 0;
-        if (!dropped) env.push_back(v);
-    }
-    for (const std::string& v : FaultEnvironment(folder, faults)) env.push_back(v);
-    env.push_back(std::string("WRITE_FAULT_HOLD=") + hold);
-    env.push_back("WRITE_FAULT_HOLD_FD=" + std::to_string(ready[1]));
-    if (resumed) env.push_back("WRITE_FAULT_RESUME_FD=" + std::to_string(resume[0]));
-    std::vector<char*> envp, argvp;
-    for (std::string& v : env) envp.push_back(v.data());
-    for (std::string& a : argv) argvp.push_back(a.data());
-    envp.push_back(nullptr);
-    argvp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // As from a terminal: the ending signals with their default actions.
-        fcntl(ready[1], F_SETFD, 0);
-        fcntl(resume[0], F_SETFD, 0);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        for (const int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execve(argvp[0], argvp.data(), envp.data());
-        _exit(127);
-    }
-    close(ready[1]);
-    close(resume[0]);
-    // Held: a byte on the pipe. Ended: the pipe closed, its one writer gone.
-    pollfd p{ready[0], POLLIN, 0};
-    char byte = 0;
-    const bool held = poll(&p, 1, 30000) == 1 && read(ready[0], &byte, 1) == 1;
-    kill(pid, held ? sent : SIGKILL);
-    if (held && resumed) {
+    HeldProgram program(std::move(argv), folder, faults, hold, resumed);
+    if (!program.Held()) return -1;
+    kill(program.pid(), sent);
+    if (resumed) {
         const auto until = steady_clock::now() + 30s;
         bool ended = false;
-        while (!ended && !Pending(pid, sent) && steady_clock::now() < until) {
-            p = {ready[0], POLLIN, 0};
-            ended = poll(&p, 1, 10) == 1;
-        }
-        if (!ended && write(resume[1], &byte, 1) != 1) kill(pid, SIGKILL);
+        while (!ended && !Pending(program.pid(), sent) && steady_clock::now() < until) ended = program.Ended(10);
+        if (!ended) program.Resume();
     }
-    p = {ready[0], POLLIN, 0};
-    if (poll(&p, 1, 30000) != 1) kill(pid, SIGKILL);  // not ended by the signal
-    close(ready[0]);
-    close(resume[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!held) return -1;
-    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return program.Wait();
 }
 
 // The same for the program with `args`.
@@ -724,6 +770,33 @@ TEST(WholeFile, EndingSignalsTakenByAnotherThreadLeaveNoHiddenFile) {
             EXPECT_EQ(Contents(target), c.after) << what;
         }
     }
+}
+
+// Once the new file has the target's name, the folder is synced, so that a
+// crash cannot take the name away again: held in that sync, the folder
+// already holds the new file by the target's name and nothing else; let go,
+// the program ends well. Through an unnamed and through a hidden file, new
+// and over a file.
+TEST(CommandLine, TheFolderIsSyncedOnceTheNewNameStands) {
+    QTemporaryDir plain;
+    const QString reference = plain.filePath(QStringLiteral("chart.csv"));
+    ASSERT_EQ(RunProgram({"--birth", "1990-05-12", "--output", reference}).code, 0);
+    for (const char* faults : {"", "tmpfile:EOPNOTSUPP"})
+        for (const bool earlier : {true, false}) {
+            const std::string what = std::string(faults) + (earlier ? " over a file" : "");
+            QTemporaryDir dir;
+            const QString folder = Canonical(dir);
+            const QString target = folder + QStringLiteral("/chart.csv");
+            if (earlier) Write(target, "old");
+            HeldProgram program({PROGRAM_PATH, "--birth", "1990-05-12", "--output", target.toStdString()}, folder,
+                                QString::fromLatin1(faults), "fsync", true);
+            ASSERT_TRUE(program.Held()) << what << ": the folder never synced";
+            EXPECT_EQ(Listed(Entries(folder)), "chart.csv") << what;
+            EXPECT_TRUE(Contents(target) == Contents(reference)) << what;
+            program.Resume();
+            EXPECT_EQ(program.Wait(), 0) << what;
+            EXPECT_EQ(program.ExitCode(), 0) << what;
+        }
 }
 
 // 1990-05-12 to 2014-03-15, 8708 days.
