@@ -3,11 +3,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -140,6 +142,8 @@ struct Followed {
     // it; empty when there is none. Whether it is the name itself.
     QByteArray untrusted;
     bool untrustedIsName = false;
+    // Whether the name leads to a process's open file (/dev/stdout).
+    bool openFile = false;
 };
 
 // Follows `name` to the file it stands for, filling `place` and, where that
@@ -175,6 +179,19 @@ Followed Follow(const QByteArray& name, Place& place, struct stat& found, bool& 
             untrusted.untrusted = shown;
             untrusted.untrustedIsName = links == 0;
             return untrusted;
+        }
+        // A link of /proc (/dev/stdout leads to /proc/self/fd/1) holds no
+        // path but stands for what a process has open: what it is, the
+        // kernel alone can say. A pipe or a terminal is no regular file; a
+        // file, opened by the shell's > or >>, is not replaced behind the
+        // descriptor, whose name may be out of date and whose >> would be
+        // lost.
+        struct statfs system {};
+        if (fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
+            if (fstatat(folder, place.base.constData(), &found, 0) != 0) return errno;
+            Followed open;
+            open.openFile = S_ISREG(found.st_mode);
+            return open;
         }
         if (links == kMostLinks) return ELOOP;
         char to[PATH_MAX];
@@ -438,6 +455,9 @@ std::optional<QString> WriteWholeFile(const QByteArray& name, const QByteArray& 
         return QStringLiteral("「%1」は%2「%3」を通るので、書き込みません。")
             .arg(ShownFileName(name), shared, ShownFileName(followed.untrusted));
     }
+    if (followed.openFile)
+        return QStringLiteral("「%1」は開いているファイル（/dev/stdout や /proc/self/fd/1 など）を指すので、書き込みません。")
+            .arg(ShownFileName(name));
     if (existed) {
         if (S_ISDIR(before.st_mode))
             return QStringLiteral("「%1」はフォルダなので、書き込みません。").arg(ShownFileName(name));

@@ -40,7 +40,8 @@ int WriteOut(int fd, const QByteArray& bytes);
 // links keep the old text. Then the folder is synced, so that the new name
 // outlasts a crash. A target that exists and is not a regular file (a folder, a
 // device, a FIFO, a socket) is refused and left alone, as is one the user may
-// not write to. On any failure, and when SIGTERM, SIGHUP or SIGINT ends the
+// not write to, and a file a process has open that a link of /proc stands
+// for (/dev/stdout). On any failure, and when SIGTERM, SIGHUP or SIGINT ends the
 // program during the write, no new file is left and the target keeps its
 // content; a failure's result is one Japanese sentence naming the reason
 // (WriteFailure), adding that the earlier file is unchanged when there was

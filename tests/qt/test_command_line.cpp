@@ -1353,6 +1353,43 @@ QString CopyForEveryone(const QTemporaryDir& top) {
     return program;
 }
 
+// A link to what the program has open as its standard output (/dev/stdout,
+// /proc/self/fd/1) is refused for what that is: a pipe is no regular file,
+// and a file that the shell opened (> or >>) is not replaced behind the
+// descriptor. Nothing is written, the file keeps its bytes.
+TEST(CommandLine, LinksToAnOpenFileAreRefusedForWhatTheyAre) {
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output.txt"));
+    const QString pipeLine = QStringLiteral("pemu-biorhythm: 「%1」は普通のファイルではない（装置や名前付きパイプなど）ので、書き込みません。");
+    const QString fileLine = QStringLiteral("pemu-biorhythm: 「%1」は開いているファイル（/dev/stdout や /proc/self/fd/1 など）を指すので、書き込みません。");
+    const struct {
+        const char* link;
+        const char* to;
+        QString prefix;  // standard output a pipe when empty
+        QString says;
+        const char* kept;  // the file's bytes afterwards (the shell's > empties it)
+    } cases[] = {
+        {"stdout.csv", "/dev/stdout", {}, pipeLine, "earlier\n"},
+        {"fd1.csv", "/proc/self/fd/1", {}, pipeLine, "earlier\n"},
+        {"stdout.png", "/dev/stdout", QStringLiteral("exec >'%1'").arg(output), fileLine, ""},
+        {"fd1.csv", "/proc/self/fd/1", QStringLiteral("exec >>'%1'").arg(output), fileLine, "earlier\n"},
+    };
+    for (const auto& c : cases) {
+        Write(output, "earlier\n");
+        const QString link = dir.filePath(QString::fromLatin1(c.link));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(c.to), link));
+        const QStringList before = Entries(dir.path());
+        const Result r = RunProgram({"--birth", "1990-05-12", "--output", link}, c.prefix);
+        EXPECT_EQ(r.code, 3) << c.link << " -> " << c.to;
+        EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(), c.says.arg(link).toStdString()) << c.to;
+        EXPECT_EQ(r.out, QString()) << c.to;
+        EXPECT_EQ(Contents(output), c.kept) << c.to;
+        EXPECT_EQ(Entries(dir.path()), before) << c.to;
+        EXPECT_EQ(LinkText(QFile::encodeName(link)), c.to);
+    }
+}
+
 // In a folder anyone may write to and only owners may take from (sticky,
 // 1777, as /tmp), a link is followed only when it is the user's own or the
 // folder owner's, and another user's file is not replaced: for root as for
