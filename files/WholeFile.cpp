@@ -153,7 +153,7 @@ struct Followed {
 // or not. The rule holds even where the kernel's own is turned off: a link
 // someone else put in /tmp is never what the user means to write through,
 // and the same name is written or refused alike on every machine. The
-// folders on the way the kernel itself resolves, by the machine's rule, as
+// folders on the way are the kernel's to resolve, by the machine's rule, as
 // for any program.
 Followed Follow(const QByteArray& name, Place& place, struct stat& found, bool& exists) {
     QByteArray path = name;
@@ -218,10 +218,12 @@ void Publish(int folder, const QByteArray& name) {
 }
 void Withdraw() { gNamed.store(false); }
 
-// The thread that writes, while it does. The signal goes to any thread that
-// does not hold it back, and the writer's holds it back from the moment a
-// name is made until it is published (or from before it is taken away until
-// it is withdrawn): only there is gName the name that stands in the folder.
+// The thread that writes, while it does. It holds the ending signals back
+// from before a name is made until the name is published, and from before
+// it is taken away until it is withdrawn, so that the handler, on that
+// thread, finds gName true to the folder; the kernel gives the signal to any
+// thread that does not hold it back, so one that another thread takes is
+// passed on to the writer's.
 std::atomic<pid_t> gWriter{0};
 
 // Only what is safe in a signal handler. On another thread, the signal is
