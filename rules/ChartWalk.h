@@ -3,12 +3,19 @@
 // whole steps.
 #pragma once
 
+#include <chrono>
+
 #include "rules/Checks.h"
 
 // The texts of the date `days` days after the displayed date (before it when
 // negative), in decimal as the date fields show a date the program sets.
 // Fields: reads disp_*.
 DateTexts DisplayedDateTextsPlus(const Module1& m, int days);
+
+// The texts of `date`, in the same way: where Home goes, the day it is by the
+// clock when the key is pressed (which may be past the start-up day, now_*,
+// that the checks keep).
+DateTexts DateTextsOf(std::chrono::year_month_day date);
 
 // A wheel's turns, or a touchpad's, in whole steps: one for every 120 of
 // angle (a mouse wheel's notch), what is left of a step kept for the next

@@ -159,7 +159,7 @@ void frmtavo::nameControls() {
     pictavo_->setTipSource([this](QPoint at) { return dayTip(at); });
 }
 
-// Fields (the chart's steps): reads hyoji_su, disp_*, now_*; then walkTo's.
+// Fields (the chart's steps): reads hyoji_su, disp_* (Home: the clock); then walkTo's.
 void frmtavo::wireControls() {
     for (const DatePart part : DateFields::kParts) {
         DateCombo* field = (*dateFields_)[part];
@@ -170,8 +170,10 @@ void frmtavo::wireControls() {
     connect(pictavo_, &PictureBox::stepsAsked, this, [this](int steps, bool byChart) {
         walkTo(DisplayedDateTextsPlus(m_, steps * (byChart ? m_.hyoji_su : 1)));
     });
-    connect(pictavo_, &PictureBox::todayAsked, this, [this] { walkTo(TodayTexts(m_)); });
+    connect(pictavo_, &PictureBox::todayAsked, this, [this] { walkTo(DateTextsOf(clockToday())); });
 }
+
+std::chrono::year_month_day frmtavo::clockToday() const { return LocalToday(); }
 
 void frmtavo::buildMenu() {
     menuBar()->setAccessibleName(QStringLiteral("メニュー"));

@@ -253,15 +253,29 @@ def test_day():
     return os.environ.get("TEST_DAY") or None
 
 
-def program_command(program):
+def program_command(program, clock=None):
     """The command that starts the program: under E2E_WRAPPER when given,
     and on the calendar run's day through tools/on-day --exec (the program
-    keeps its process id). The test itself stays on the real clock."""
+    keeps its process id). With `clock`, a file and a day, the program's
+    clock is read from that file: it starts at noon of that day, and
+    move_clock moves it while the program runs. The test itself stays on the
+    real clock."""
     command = os.environ.get("E2E_WRAPPER", "").split() + [program]
-    day = test_day()
+    day = clock[1].isoformat() if clock else test_day()
     if day:
-        command = [ON_DAY, "--exec", day] + command
+        command = [ON_DAY, "--exec"] + (["--clock", clock[0]] if clock else []) + [day] + command
     return command
+
+
+def move_clock(clock, when):
+    """Moves the clock of a program started with program_command(clock=...)
+    to the local time `when` (a datetime), at once: its next reading of the
+    clock has it."""
+    path = clock[0]
+    offset = math.ceil(time.mktime(when.timetuple()) - time.time())
+    with open(path + ".new", "w") as f:
+        f.write(f"{offset:+d}s\n")
+    os.replace(path + ".new", path)
 
 
 def program_today():

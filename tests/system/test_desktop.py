@@ -3,6 +3,7 @@
 
     test_desktop.py PROGRAM ARTEFACT_DIR x11 [--scale N] [--wm openbox|xfwm4]
     test_desktop.py PROGRAM ARTEFACT_DIR wayland native|xwayland
+    test_desktop.py PROGRAM ARTEFACT_DIR x11 --midnight
 
 In an Xvfb display of its own: the menu → the birth-date dialog → 1990-05-12
 → Enter (today's chart); the main window's date fields → 2014-03-15 → Enter
@@ -18,6 +19,12 @@ hints, a minimised main window coming back, the focus after an error box, and
 the help window and the dialog destroyed from outside. In a Wayland session
 (weston drawn into the display, with or without XWayland) the program chooses
 its platform itself: birth date, chart, Ctrl+X.
+
+--midnight runs the program on a clock of its own (tools/on-day --clock),
+which stands on 2027-01-05 when the program starts and is moved to
+2027-01-06 00:00:07 once today's chart is drawn: Home on the chart then
+draws the chart of the day it has become, while the birth-date dialog still
+takes the start-up day for today (2027-01-06 is refused as a day to come).
 
 --scale N starts the program with QT_SCALE_FACTOR=N on a screen N times as
 large: every position N times as far, every line still one device pixel
@@ -40,6 +47,9 @@ from driver import (DIALOG_TITLE, MAIN_TITLE, SLOW, Desktop, Failure, KeyboardLo
 
 BIRTH = datetime.date(1990, 5, 12)
 SHOWN = datetime.date(2014, 3, 15)
+# The --midnight run's start-up day, and when its clock is moved to.
+STARTED = datetime.date(2027, 1, 5)
+PAST_MIDNIGHT = datetime.datetime(2027, 1, 6, 0, 0, 7)
 
 
 class Scenario:
@@ -52,7 +62,8 @@ class Scenario:
         self.home = home
         self.desktop = Desktop(driver.x_env(display))
         self.total = days_between(BIRTH, SHOWN)
-        self.total_today = days_between(BIRTH, program_today())
+        self.clock = (os.path.join(home, "clock"), STARTED) if options.midnight else None
+        self.total_today = days_between(BIRTH, STARTED if self.clock else program_today())
         self.program = None
         self.main = None
         self.shot = None
@@ -72,6 +83,8 @@ class Scenario:
         for desktop in (self.wm, self.o.session):
             if desktop:
                 stem += "_" + desktop
+        if self.o.midnight:
+            stem += "_midnight"
         return os.path.join(self.o.artefacts, stem + ".png")
 
     def save(self, img, name):
@@ -257,7 +270,7 @@ class Scenario:
 
     def start(self, env):
         say("starting " + self.o.program)
-        self.program = Program(self.processes, program_command(self.o.program), env)
+        self.program = Program(self.processes, program_command(self.o.program, self.clock), env)
 
     def start_x11(self):
         env = dict(self.desktop.env)
@@ -399,34 +412,66 @@ class Scenario:
         )
         before = self.total
         for what, args, total in moves:
-            say(f"{what}: the chart for {total} days")
-            self.desktop.xdotool(*args)
-            now = {}
-
-            def drawn():
-                if not self.alive():
-                    return True
-                self.shot = self.desktop.screenshot()
-                now["checks"] = check_curves(self.shot, self.frame, total, self.scale)
-                return all_match(now["checks"])
-
-            ok = wait_until(drawn, 15 * SLOW, 0.3)
-            if not self.alive():
-                raise Failure(f"{what}: the program ended while waiting for the chart")
-            if not ok:
-                raise Failure(f"{what}: the chart for total = {total} days did not appear within {15 * SLOW} s; "
-                              "its curves compared:\n" + describe(now["checks"]))
-            stale = check_curves(self.shot, self.frame, before, self.scale)
-            fits = stale_fits(stale, total, before)
-            if fits and fits[0]:
-                raise Failure(f"{what}: the chart before the step still fits the screen: only {fits[1]} of "
-                              f"{fits[2]} of its points are missing\n" + describe(stale))
+            self.step(what, args, total, before)
             before = total
         self.save(self.shot, "e2e_walked_to_today.png")
         self.desktop.keys("Tab", "Tab", "Tab")  # the focus back in the day field
 
+    def step(self, what, args, total, before):
+        """A step of the walk (xdotool's `args`): the chart for `total` days
+        lived is drawn where the chart was found, and the curves of the
+        chart before it (`before` days) no longer fit."""
+        say(f"{what}: the chart for {total} days")
+        self.desktop.xdotool(*args)
+        now = {}
+
+        def drawn():
+            if not self.alive():
+                return True
+            self.shot = self.desktop.screenshot()
+            now["checks"] = check_curves(self.shot, self.frame, total, self.scale)
+            return all_match(now["checks"])
+
+        ok = wait_until(drawn, 15 * SLOW, 0.3)
+        if not self.alive():
+            raise Failure(f"{what}: the program ended while waiting for the chart")
+        if not ok:
+            raise Failure(f"{what}: the chart for total = {total} days did not appear within {15 * SLOW} s; "
+                          "its curves compared:\n" + describe(now["checks"]))
+        stale = check_curves(self.shot, self.frame, before, self.scale)
+        fits = stale_fits(stale, total, before)
+        if fits and fits[0]:
+            raise Failure(f"{what}: the chart before the step still fits the screen: only {fits[1]} of "
+                          f"{fits[2]} of its points are missing\n" + describe(stale))
+
+    def home_after_midnight(self):
+        """The program's clock moved past midnight while it runs, from the
+        chart of its start-up day with the focus on the chart: Home draws the
+        chart of the day it has become. The birth-date dialog goes on taking
+        the start-up day for today: the new day is refused as a day to come."""
+        say(f"the program's clock moved from {STARTED} to {PAST_MIDNIGHT}")
+        driver.move_clock(self.clock, PAST_MIDNIGHT)
+        self.focus(self.main)
+        self.step("Home: to the day it has become", ["key", "Home"], self.total_today + 1, self.total_today)
+        self.save(self.shot, "e2e_home.png")
+        say("the birth-date dialog: the new day is still a day to come")
+        self.open_from_menu("s")
+        dialog = self.wait_for_window(DIALOG_TITLE)
+        self.focus(dialog)
+        self.desktop.keys("Tab", "Tab")
+        for n, text in enumerate(str(part) for part in (PAST_MIDNIGHT.year, PAST_MIDNIGHT.month, PAST_MIDNIGHT.day)):
+            if n:
+                self.desktop.keys("Tab")
+            self.desktop.fill(text)
+        self.desktop.keys("Return")
+        self.close_error_box("入力日エラー", dialog)
+        self.desktop.keys("Escape")
+        if not wait_until(lambda: not self.alive() or not self.desktop.find(self.program.pid, DIALOG_TITLE), 10 * SLOW):
+            raise Failure("the birth-date dialog is still open after Escape")
+        self.focus(self.main)
+
     def exit_by_keyboard(self):
-        say("pressing Ctrl+X in the day field")
+        say("pressing Ctrl+X")
         self.desktop.keys("ctrl+x")
         code = self.program.wait(10 * SLOW)
         if code is None:
@@ -601,12 +646,16 @@ class Scenario:
         if self.wm:
             driver.start_window_manager(self.processes, self.wm, self.display, self.home)
         steps = [("start: the main window in its place", self.start_x11),
-                 ("birth date typed into the dialog: today's chart", self.enter_birth_date),
-                 ("再表示 with 2014-03-15 typed into the date fields: its chart", self.redisplay)]
-        if self.wm:
-            steps.append(("the help window and the dialog destroyed from outside", self.destroy_from_outside))
-        steps += [("the chart walked with ← → Page Up/Down, the wheel and Home", self.walk_the_chart),
-                  ("Ctrl+X in the day field ends the program", self.exit_by_keyboard)]
+                 ("birth date typed into the dialog: today's chart", self.enter_birth_date)]
+        if self.clock:
+            steps.append(("past midnight: Home to the new day, the dialog on the start-up day",
+                          self.home_after_midnight))
+        else:
+            steps.append(("再表示 with 2014-03-15 typed into the date fields: its chart", self.redisplay))
+            if self.wm:
+                steps.append(("the help window and the dialog destroyed from outside", self.destroy_from_outside))
+            steps.append(("the chart walked with ← → Page Up/Down, the wheel and Home", self.walk_the_chart))
+        steps.append(("Ctrl+X ends the program", self.exit_by_keyboard))
         for name, step in steps:
             say("step: " + name)
             step()
@@ -628,9 +677,12 @@ def main():
     parser.add_argument("session", nargs="?", choices=("native", "xwayland"))
     parser.add_argument("--scale", type=int, default=1)
     parser.add_argument("--wm", choices=("openbox", "xfwm4"))
+    parser.add_argument("--midnight", action="store_true")
     o = parser.parse_args()
     if o.desktop == "wayland" and not o.session:
         parser.error("wayland needs native or xwayland")
+    if o.midnight and (o.desktop != "x11" or o.wm or o.scale != 1 or driver.test_day()):
+        parser.error("--midnight runs alone on x11, on a clock of its own")
     o.program = os.path.abspath(o.program)
     if o.wm == "xfwm4":  # xfwm4 keeps its settings in xfconf, which needs a D-Bus session
         code = driver.own_session([sys.executable] + sys.argv)
