@@ -1007,6 +1007,65 @@ TEST(CommandLine, UnusableScaleFactorsAreRefused) {
     }
 }
 
+// An option given twice with two values is a usage error naming both, as
+// GNU sort refuses a second -o: which one was meant cannot be told, and
+// nothing is written. The same value twice (as typed), or an option that
+// takes none given twice, is taken once.
+TEST(CommandLine, AnOptionGivenTwiceWithTwoValuesIsAUsageError) {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept.csv"));
+    const QString other = dir.filePath(QStringLiteral("other.csv"));
+    Write(kept, "kept");
+    const struct {
+        QStringList args;
+        const char* says;  // the first line
+    } refused[] = {
+        {{"-b", "1990-05-12", "-b", "1991-01-01", "-o", kept}, "「--birth」が二度、違う値で指定されています（「1990-05-12」と「1991-01-01」）。"},
+        {{"--bir=1990-05-12", "-b1990/5/12", "-o", kept}, "「--birth」が二度、違う値で指定されています（「1990-05-12」と「1990/5/12」）。"},
+        {{"-b", "1990-05-12", "-d", "2014-03-15", "--date", "2014-03-16", "-o", kept}, "「--date」が二度、違う値で指定されています（「2014-03-15」と「2014-03-16」）。"},
+        {{"-b", "1990-05-12", "-o", kept, "--output=" + other}, nullptr},  // the names, worked out below
+        {{"-b", "1990-05-12", "-o", kept, "-w", "640", "-w640.0"}, "「--width」が二度、違う値で指定されています（「640」と「640.0」）。"},
+        {{"-b", "1990-05-12", "-o", dir.filePath("x.png"), "--scale", "2", "--scal=3"}, "「--scale」が二度、違う値で指定されています（「2」と「3」）。"},
+        {{"-platform", "xcb", "--platform=wayland", "-b", "1990-05-12"}, "「-platform」が二度、違う値で指定されています（「xcb」と「wayland」）。"},
+        {{"-style", "fusion", "-style", "windows"}, "「-style」が二度、違う値で指定されています（「fusion」と「windows」）。"},
+        {{"-display", ":1", "-display", ":2", "--help"}, "「-display」が二度、違う値で指定されています（「:1」と「:2」）。"},
+        // The first unknown option still comes first.
+        {{"-b", "1990-05-12", "-b", "1991-01-01", "--colour=red"}, "「--colour」というオプションはありません。"},
+    };
+    for (const auto& c : refused) {
+        const Result r = RunProgram(c.args);
+        const std::string what = c.args.join(u' ').toStdString();
+        const QString says = c.says ? QString::fromUtf8(c.says)
+                                    : QStringLiteral("「--output」が二度、違う値で指定されています（「%1」と「%2」）。").arg(kept, other);
+        EXPECT_EQ(r.code, 64) << what;
+        EXPECT_EQ(OwnLines(r.err), (QStringList{QStringLiteral("pemu-biorhythm: ") + says,
+                                                QStringLiteral("詳しくは「pemu-biorhythm --help」で見られます。")}))
+            << what << "\n" << r.err.toStdString();
+        EXPECT_EQ(r.out, QString()) << what;
+        EXPECT_EQ(Contents(kept), "kept") << what;
+        EXPECT_FALSE(QFileInfo::exists(other)) << what;
+    }
+    const struct {
+        QStringList args;
+        const char* starts;  // standard output
+    } taken[] = {
+        {{"-b", "1990-05-12", "--birth", "1990-05-12", "-d", "2014-03-15", "--d=2014-03-15", "-o", "-", "-o", "-"}, "日付,"},
+        {{"-hh", "--help"}, "使い方: pemu-biorhythm"},
+        {{"-v", "--version", "-v"}, "pemu-biorhythm 1.0.0\n"},
+    };
+    for (const auto& c : taken) {
+        const Result r = RunProgram(c.args);
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QString::fromUtf8(c.starts))) << what << ": " << r.out.left(80).toStdString();
+    }
+    // The table of the day given once, however often it is repeated.
+    const Result once = RunProgram({"-b", "1990-05-12", "-d", "2014-03-15", "-o", "-"});
+    const Result twice = RunProgram(taken[0].args);
+    EXPECT_EQ(once.code, 0);
+    EXPECT_EQ(twice.out, once.out);
+}
+
 // Every line that echoes an argument shows its control characters (and
 // bytes that are not UTF-8) escaped, so that none reaches the terminal; and a
 // file name is written as the bytes given, Shift_JIS or not.
