@@ -400,14 +400,14 @@ std::optional<std::string> checkScreenScale() {
     if (!screen) return std::nullopt;
     const double scale = screen->devicePixelRatio();
     const double dpi = screen->logicalDotsPerInchY();
-    const std::string at = shownNumber(scale) + "（" + scaleSettings() + "）";
+    // Asked only for a line: the X resources cost a round trip.
+    const auto at = [&] { return "画面の倍率 " + shownNumber(scale) + "（" + scaleSettings() + "）"; };
     if (scale < 1 && !paintsBelowOne())
-        return std::string(kProgram) + "画面の倍率 " + at + "では、この Qt " + qVersion() +
+        return std::string(kProgram) + at() + "では、この Qt " + qVersion() +
                " がウィンドウを正しく描けないため、表示できません（1 以上にして下さい）。";
     if (!(scale >= kSmallestScale))
-        return std::string(kProgram) + "画面の倍率 " + at +
-               "ではグラフの文字が読めないほど小さくなるため、表示できません（" + shownNumber(kSmallestScale) +
-               " 以上にして下さい）。";
+        return std::string(kProgram) + at() + "ではグラフの文字が読めないほど小さくなるため、表示できません（" +
+               shownNumber(kSmallestScale) + " 以上にして下さい）。";
     // A screen too small in logical pixels for any window (0 × 0 at a
     // factor of 10,000 on 1024 × 768), or a factor without bound.
     if (!std::isfinite(scale) || screen->geometry().isEmpty()) return tooLargeForEveryScreen(scale);
