@@ -1155,6 +1155,65 @@ TEST(CommandLine, UnusableScaleFactorsAreRefused) {
     }
 }
 
+// An option given twice with two values is a usage error naming both, as
+// GNU sort refuses a second -o: which one was meant cannot be told, and
+// nothing is written. The same value twice (as typed), or an option that
+// takes none given twice, is taken once.
+TEST(CommandLine, AnOptionGivenTwiceWithTwoValuesIsAUsageError) {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept.csv"));
+    const QString other = dir.filePath(QStringLiteral("other.csv"));
+    Write(kept, "kept");
+    const struct {
+        QStringList args;
+        const char* says;  // the first line
+    } refused[] = {
+        {{"-b", "1990-05-12", "-b", "1991-01-01", "-o", kept}, "「--birth」が二度、違う値で指定されています（「1990-05-12」と「1991-01-01」）。"},
+        {{"--bir=1990-05-12", "-b1990/5/12", "-o", kept}, "「--birth」が二度、違う値で指定されています（「1990-05-12」と「1990/5/12」）。"},
+        {{"-b", "1990-05-12", "-d", "2014-03-15", "--date", "2014-03-16", "-o", kept}, "「--date」が二度、違う値で指定されています（「2014-03-15」と「2014-03-16」）。"},
+        {{"-b", "1990-05-12", "-o", kept, "--output=" + other}, nullptr},  // the names, worked out below
+        {{"-b", "1990-05-12", "-o", kept, "-w", "640", "-w640.0"}, "「--width」が二度、違う値で指定されています（「640」と「640.0」）。"},
+        {{"-b", "1990-05-12", "-o", dir.filePath("x.png"), "--scale", "2", "--scal=3"}, "「--scale」が二度、違う値で指定されています（「2」と「3」）。"},
+        {{"-platform", "xcb", "--platform=wayland", "-b", "1990-05-12"}, "「-platform」が二度、違う値で指定されています（「xcb」と「wayland」）。"},
+        {{"-style", "fusion", "-style", "windows"}, "「-style」が二度、違う値で指定されています（「fusion」と「windows」）。"},
+        {{"-display", ":1", "-display", ":2", "--help"}, "「-display」が二度、違う値で指定されています（「:1」と「:2」）。"},
+        // The first unknown option still comes first.
+        {{"-b", "1990-05-12", "-b", "1991-01-01", "--colour=red"}, "「--colour」というオプションはありません。"},
+    };
+    for (const auto& c : refused) {
+        const Result r = RunProgram(c.args);
+        const std::string what = c.args.join(u' ').toStdString();
+        const QString says = c.says ? QString::fromUtf8(c.says)
+                                    : QStringLiteral("「--output」が二度、違う値で指定されています（「%1」と「%2」）。").arg(kept, other);
+        EXPECT_EQ(r.code, 64) << what;
+        EXPECT_EQ(OwnLines(r.err), (QStringList{QStringLiteral("pemu-biorhythm: ") + says,
+                                                QStringLiteral("詳しくは「pemu-biorhythm --help」で見られます。")}))
+            << what << "\n" << r.err.toStdString();
+        EXPECT_EQ(r.out, QString()) << what;
+        EXPECT_EQ(Contents(kept), "kept") << what;
+        EXPECT_FALSE(QFileInfo::exists(other)) << what;
+    }
+    const struct {
+        QStringList args;
+        const char* starts;  // standard output
+    } taken[] = {
+        {{"-b", "1990-05-12", "--birth", "1990-05-12", "-d", "2014-03-15", "--d=2014-03-15", "-o", "-", "-o", "-"}, "日付,"},
+        {{"-hh", "--help"}, "使い方: pemu-biorhythm"},
+        {{"-v", "--version", "-v"}, "pemu-biorhythm 1.0.0\n"},
+    };
+    for (const auto& c : taken) {
+        const Result r = RunProgram(c.args);
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QString::fromUtf8(c.starts))) << what << ": " << r.out.left(80).toStdString();
+    }
+    // The table of the day given once, however often it is repeated.
+    const Result once = RunProgram({"-b", "1990-05-12", "-d", "2014-03-15", "-o", "-"});
+    const Result twice = RunProgram(taken[0].args);
+    EXPECT_EQ(once.code, 0);
+    EXPECT_EQ(twice.out, once.out);
+}
+
 // Every line that echoes an argument shows its control characters (and
 // bytes that are not UTF-8) escaped, so that none reaches the terminal; and a
 // file name is written as the bytes given, Shift_JIS or not.
@@ -1888,24 +1947,112 @@ TEST(CommandLine, PngIsTheMainWindowsChartPixelForPixel) {
 // alone into an empty folder, started with --birth and --date shows that
 // chart, the same pixels as the PNG.
 
-// A scale factor that makes the main window, at least its row of date
-// fields (409 pixels) wide, wider than the screen is refused in one line
-// with exit code 2, before a window is shown; by hand: 409 × 3 = 1227 and
-// 409 × 1000 pixels, on the test's 1024-pixel screen.
-TEST(CommandLineOnDisplay, ScaleFactorsTooLargeForTheScreenAreRefused) {
+// The X display's resources for one case (what xrdb sets): the
+// RESOURCE_MANAGER property on the root window, with xprop; removed again
+// when the case ends.
+class XResources {
+public:
+    explicit XResources(const QString& lines) : set_(!lines.isEmpty()) {
+        if (set_) xprop({"-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", lines});
+    }
+    ~XResources() {
+        if (set_) xprop({"-remove", "RESOURCE_MANAGER"});
+    }
+    XResources(const XResources&) = delete;
+    XResources& operator=(const XResources&) = delete;
+
+private:
+    static void xprop(QStringList args) {
+        args.prepend(QStringLiteral("-root"));
+        QProcess p;
+        p.start(QStringLiteral("xprop"), args);
+        EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "xprop " << args.join(u' ').toStdString();
+    }
+    bool set_;
+};
+
+// `settings` ("A=1 B=2") as the words of env.
+QString EnvPrefix(const QString& settings) {
+    QStringList words{QStringLiteral("exec env")};
+    for (const QString& s : settings.split(u' ', Qt::SkipEmptyParts)) words << QStringLiteral("'%1'").arg(s);
+    return words.join(u' ');
+}
+
+// Every setting Qt reads for the scale and the font resolution, in each of
+// its forms, that gives no usable window is refused in one line naming the
+// value Qt came to and the settings in force, with exit code 2, before any
+// window is shown. Worked out by hand for the test's 1024 × 768 screen: the
+// main window is at least its row of date fields wide, 409 logical pixels,
+// so 3 × 409 = 1227 device pixels do not fit; QT_FONT_DPI 999999 is a factor
+// of 999999 / 96 = 10416.66, which leaves the screen 0 × 0; font
+// resolutions below 48 or above 120 dpi are refused, factors below 0.5, and
+// on Qt 6.4, whose painter draws nothing below a ratio of 1, any factor
+// below 1 (Qt 6.8 takes QT_SCREEN_SCALE_FACTORS below 1 as 1 itself).
+TEST(CommandLineOnDisplay, ScaleSettingsGivingNoUsableWindowAreRefused) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
-    const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
-    for (const char* factor : {"3", "1000"}) {
-        ASSERT_GT(409 * QByteArray(factor).toDouble(), screen.width()) << factor;
-        const Result r = RunProgram({"--birth", "1990-05-12"}, QStringLiteral("exec env QT_SCALE_FACTOR=%1").arg(QLatin1String(factor)), true);
-        EXPECT_EQ(r.code, 2) << factor << ": " << r.err.toStdString();
-        EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(),
-                  QStringLiteral("pemu-biorhythm: QT_SCALE_FACTOR「%1」ではウィンドウがどの画面にも収まらないため、表示できません。")
-                      .arg(QLatin1String(factor))
-                      .toStdString());
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio(),
+              QSize(1024, 768));
+    const QString screen = QGuiApplication::primaryScreen()->name();
+    const bool qt64 = QByteArray(qVersion()).startsWith("6.4.");
+    const QString fits = QStringLiteral("ではウィンドウがどの画面にも収まらないため、表示できません。");
+    const QString small = QStringLiteral("ではウィンドウの文字が読めないほど小さくなるため、表示できません（48 から 120 dpi にして下さい）。");
+    const QString large = QStringLiteral("ではウィンドウの文字が欄やボタンに収まらないため、表示できません（48 から 120 dpi にして下さい）。");
+    const QString belowOne = QStringLiteral("では、この Qt %1 がウィンドウを正しく描けないため、表示できません（1 以上にして下さい）。")
+                                 .arg(QLatin1String(qVersion()));
+    const QString unreadable = QStringLiteral("ではグラフの文字が読めないほど小さくなるため、表示できません（0.5 以上にして下さい）。");
+    struct Case {
+        QString settings;   // the environment's
+        QString resources;  // the X display's
+        QString says;       // after "pemu-biorhythm: "
+    };
+    std::vector<Case> cases = {
+        {"QT_SCALE_FACTOR=3", {}, "画面の倍率 3（QT_SCALE_FACTOR=3）" + fits},
+        {"QT_SCALE_FACTOR=1000", {}, "画面の倍率 1000（QT_SCALE_FACTOR=1000）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=99", {}, "画面の倍率 99（QT_SCREEN_SCALE_FACTORS=99）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=" + screen + "=3", {}, "画面の倍率 3（QT_SCREEN_SCALE_FACTORS=" + screen + "=3）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=4;1", {}, "画面の倍率 4（QT_SCREEN_SCALE_FACTORS=4;1）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=1e308", {}, "画面の倍率 1e+308（QT_SCREEN_SCALE_FACTORS=1e308）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=inf", {}, "画面の倍率 inf（QT_SCREEN_SCALE_FACTORS=inf）" + fits},
+        {"QT_FONT_DPI=999999", {}, "画面の倍率 10416.7（QT_FONT_DPI=999999）" + fits},
+        {"QT_SCALE_FACTOR=1.5 QT_SCREEN_SCALE_FACTORS=2", {}, "画面の倍率 3（QT_SCALE_FACTOR=1.5、QT_SCREEN_SCALE_FACTORS=2）" + fits},
+        {"QT_FONT_DPI=1", {}, "文字の解像度 1 dpi（QT_FONT_DPI=1）" + small},
+        {"QT_FONT_DPI=47", {}, "文字の解像度 47 dpi（QT_FONT_DPI=47）" + small},
+        {"QT_FONT_DPI=121 QT_ENABLE_HIGHDPI_SCALING=0", {}, "文字の解像度 121 dpi（QT_FONT_DPI=121、QT_ENABLE_HIGHDPI_SCALING=0）" + large},
+        {"QT_FONT_DPI=144 QT_SCALE_FACTOR_ROUNDING_POLICY=RoundPreferFloor", {},
+         "文字の解像度 144 dpi（QT_FONT_DPI=144、QT_SCALE_FACTOR_ROUNDING_POLICY=RoundPreferFloor）" + large},
+        {{}, "Xft.dpi:\t40", "文字の解像度 40 dpi（Xft.dpi=40）" + small},
+        {"QT_ENABLE_HIGHDPI_SCALING=0", "Xcursor.size:\t24\nXft.dpi:\t150", "文字の解像度 150 dpi（QT_ENABLE_HIGHDPI_SCALING=0、Xft.dpi=150）" + large},
+        {{}, "Xft.dpi:\t4800", "画面の倍率 50（Xft.dpi=4800）" + fits},
+    };
+    // Each factor as given, and as the line shows it.
+    const std::pair<const char*, const char*> qt64Factors[] = {
+        {"0.75", "0.75"}, {"0.5", "0.5"}, {"0.0000001", "1e-07"}, {"1e-300", "1e-300"}};
+    const std::pair<const char*, const char*> laterFactors[] = {{"0.49", "0.49"}, {"0.0000001", "1e-07"}, {"1e-300", "1e-300"}};
+    if (qt64) {
+        for (const auto& [factor, shown] : qt64Factors)
+            cases.push_back({QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(factor), {},
+                             QStringLiteral("画面の倍率 %1（QT_SCALE_FACTOR=%2）").arg(QLatin1String(shown), QLatin1String(factor)) + belowOne});
+        cases.push_back({"QT_SCREEN_SCALE_FACTORS=" + screen + "=0.5", {},
+                         "画面の倍率 0.5（QT_SCREEN_SCALE_FACTORS=" + screen + "=0.5）" + belowOne});
+        cases.push_back({"QT_SCREEN_SCALE_FACTORS=1e-300", {}, "画面の倍率 1e-300（QT_SCREEN_SCALE_FACTORS=1e-300）" + belowOne});
+    } else {
+        for (const auto& [factor, shown] : laterFactors)
+            cases.push_back({QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(factor), {},
+                             QStringLiteral("画面の倍率 %1（QT_SCALE_FACTOR=%2）").arg(QLatin1String(shown), QLatin1String(factor)) + unreadable});
+    }
+    for (const Case& c : cases) {
+        const XResources resources(c.resources);
+        const Result r = RunProgram({"--birth", "1990-05-12"}, EnvPrefix(c.settings), true);
+        const std::string what = (c.settings + ' ' + c.resources).toStdString();
+        EXPECT_EQ(r.code, 2) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(OwnLines(r.err), QStringList{"pemu-biorhythm: " + c.says}) << what;
     }
 }
 
+// Shown, with the settings that keep the chart at a factor of 1 as well:
+// values Qt cannot read as numbers, which it ignores ("2,5" with a comma,
+// "0x2", a full-width "２"), and the font resolutions at the ends of what
+// is taken.
 TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     QTemporaryDir dir;
@@ -1917,9 +2064,6 @@ TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
     const QString alone = dir.filePath(QStringLiteral("alone/pemu-biorhythm"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("alone")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), alone));
-    QProcess program;
-    program.start(alone, {"--birth", "1990/5/12", "--date", "2014-03-15"});
-    ASSERT_TRUE(program.waitForStarted());
     const auto found = [&](const QImage& screen) {
         for (int y = 0; y + chart.height() <= screen.height(); ++y)
             for (int x = 0; x + chart.width() <= screen.width(); ++x) {
@@ -1933,19 +2077,33 @@ TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
             }
         return false;
     };
-    bool shown = false;
-    QImage screen;
-    for (int i = 0; i < 100 && !shown; ++i) {
-        QThread::msleep(200);
-        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        shown = found(screen);
+    const QStringList settingsTried{"", "QT_SCALE_FACTOR=2,5", "QT_SCALE_FACTOR=0x2", "QT_SCALE_FACTOR=２",
+                                    "QT_FONT_DPI=48", "QT_FONT_DPI=120 QT_ENABLE_HIGHDPI_SCALING=0"};
+    for (qsizetype n = 0; n < settingsTried.size(); ++n) {
+        const QString& settings = settingsTried[n];
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& s : settings.split(u' ', Qt::SkipEmptyParts))
+            env.insert(s.section(u'=', 0, 0), s.section(u'=', 1));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(alone, {"--birth", "1990/5/12", "--date", "2014-03-15"});
+        ASSERT_TRUE(program.waitForStarted());
+        bool shown = false;
+        QImage screen;
+        for (int i = 0; i < 100 && !shown && program.state() == QProcess::Running; ++i) {
+            QThread::msleep(200);
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            shown = found(screen);
+        }
+        QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+        screen.save(QStringLiteral(ARTEFACT_DIR "/cli_start_with_birth_and_date%1.png")
+                        .arg(n ? QStringLiteral("_settings%1").arg(n) : QString()));
+        EXPECT_TRUE(shown) << settings.toStdString() << ": the chart was not on the screen (screenshot kept); "
+                           << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.state(), QProcess::Running) << settings.toStdString();
+        program.terminate();
+        program.waitForFinished(10000);
     }
-    QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
-    screen.save(QStringLiteral(ARTEFACT_DIR "/cli_start_with_birth_and_date.png"));
-    EXPECT_TRUE(shown) << "the chart was not on the screen (screenshot kept)";
-    EXPECT_EQ(program.state(), QProcess::Running);
-    program.terminate();
-    program.waitForFinished(10000);
 }
 
 }  // namespace

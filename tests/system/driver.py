@@ -591,13 +591,19 @@ def checkable_points(f, total, which):
     return out
 
 
+def device(logical, scale):
+    """`logical` pixels in whole device pixels at `scale`, at least one: a
+    one-pixel line stays one device pixel at any scale."""
+    return max(1, lround(logical * scale))
+
+
 def find_ticks(img, f, scale):
     """The day ticks: one-pixel black columns just above the axis (a curve
     crossing the axis on a tick may hide one). From those seen, the spacing
     and the place of tick 1; every tick seen on that grid, tick 1 one
     interval from the left edge, hyoji_su + 1 intervals across. Gives why
     not, or None."""
-    row = img.row(f.axis_row - scale, f.left, f.left + f.width)
+    row = img.row(f.axis_row - device(1, scale), f.left, f.left + f.width)
     cols, x = [], 0
     while x < f.width:
         if row[x] != BLACK:
@@ -611,19 +617,26 @@ def find_ticks(img, f, scale):
     f.ticks_seen = len(cols)
     if len(cols) < HYOJI_SU // 2:
         return f"only {len(cols)} day ticks above the axis"
-    # Most neighbours seen are one interval apart (whole pixels, so the
-    # median of their distances is within a pixel of it).
+    # A pixel either way: a logical one, or a device one where that is more
+    # (a tick drawn at a fractional device column lands on a whole one).
+    slack = max(1.0, 1.0 / scale)
+    # Most neighbours seen are one interval apart, each within a pixel of
+    # it: their median is, and so is the mean of those near the median
+    # (whole device pixels that alternate around a fractional interval
+    # average out to it).
     gaps = sorted(cols[k] - cols[k - 1] for k in range(1, len(cols)))
-    steps = lround((cols[-1] - cols[0]) / gaps[len(gaps) // 2])
+    median = gaps[len(gaps) // 2]
+    near = [g for g in gaps if abs(g - median) <= slack]
+    steps = lround((cols[-1] - cols[0]) / (sum(near) / len(near)))
     f.interval = (cols[-1] - cols[0]) / max(1, steps)
     first = lround(cols[0] / f.interval)
     f.tick1 = cols[0] - (first - 1) * f.interval
     seen = f"{len(cols)} ticks seen, {f.interval:g} px apart, tick 1 at {f.tick1:g} px"
     for c in cols:
         on_grid = f.tick1 + lround((c - f.tick1) / f.interval) * f.interval
-        if abs(c - on_grid) > 1.0:
+        if abs(c - on_grid) > slack:
             return f"{seen}: a tick at {c:g} px is off the grid"
-    if abs(f.tick1 - f.interval) > 1.0 or lround((f.width // scale) / f.interval) != HYOJI_SU + 1:
+    if abs(f.tick1 - f.interval) > slack or lround(f.width / scale / f.interval) != HYOJI_SU + 1:
         return f"{seen}: not {HYOJI_SU + 1} equal intervals across the chart"
     return None
 
@@ -652,7 +665,7 @@ def locate_chart(img, area, scale):
     if best_row < 0 or best_count < interior_width // 2:
         return None, f"no axis: the blackest row of the window has {best_count} black pixels"
     axis = rows[best_row]
-    above = img.row(best_row - 5 * scale, left, right + 1)
+    above = img.row(best_row - device(5, scale), left, right + 1)
 
     # A curve at phase 0 covers the axis's first (or last) pixel: the run
     # starts and ends on a curve's colour as well as on black.
@@ -766,7 +779,7 @@ def thick_axis_columns(img, f, scale):
     for i in range(1, HYOJI_SU):
         x = f.left + int((f.tick1 + (i - 0.5) * f.interval) * scale)
         # Above the axis up to the ticks' reach, below it up to the day strip.
-        black = sum(img.pixel(x, y) == BLACK for y in range(f.axis_row - 3 * scale, f.axis_row + scale + 1))
+        black = sum(img.pixel(x, y) == BLACK for y in range(f.axis_row - device(3, scale), f.axis_row + device(1, scale) + 1))
         columns += 1
         thick += black > 1  # none where a curve crosses the axis there
     return thick, columns
@@ -776,7 +789,7 @@ def legend_in_order(img, f, scale):
     """The legend under the chart: each rhythm's label in its own colour, in
     the order the curves are drawn (身体, 感情, 知性) from left to right.
     Gives why not, or None."""
-    top, bottom = f.top + f.height + 4 * scale, min(f.top + f.height + 40 * scale, img.height - 1)
+    top, bottom = f.top + f.height + device(4, scale), min(f.top + f.height + device(40, scale), img.height - 1)
     middles, said = [], ""
     for rhythm in RHYTHMS:
         total = count = 0

@@ -27,14 +27,20 @@ draws the chart of the day it has become, while the birth-date dialog still
 takes the start-up day for today (2027-01-06 is refused as a day to come).
 
 --scale N starts the program with QT_SCALE_FACTOR=N on a screen N times as
-large: every position N times as far, every line still one device pixel
-thick. FONT_CASE names the font configuration a run has (for the
+large (N may be fractional, and below 1): every position N times as far,
+every line still one device pixel thick, and the rest of the window (the
+legend, the sentence, the date fields and 再表示) drawn in its place. A
+factor below 1 on Qt 6.4, whose painter draws nothing below a ratio of 1,
+is refused instead: exit code 2 and one line naming QT_SCALE_FACTOR, no
+window shown. FONT_CASE names the font configuration a run has (for the
 screenshots' names); E2E_WRAPPER and E2E_SLOW, see driver.py; TEST_DAY, the
 calendar run's day.
 """
 
 import argparse
+import ctypes
 import datetime
+import math
 import os
 import subprocess
 import sys
@@ -50,6 +56,30 @@ SHOWN = datetime.date(2014, 3, 15)
 # The --midnight run's start-up day, and when its clock is moved to.
 STARTED = datetime.date(2027, 1, 5)
 PAST_MIDNIGHT = datetime.datetime(2027, 1, 6, 0, 0, 7)
+
+# Where the load puts the main window's controls in its client area, in
+# twips (left, top, width, height), and the chart's box beside them: the
+# date fields and 再表示 on one row, the sentence after the legend.
+CHART_BOX = (120, 240)
+BORDER = 2  # the chart box's sunken border, in logical pixels
+CONTROLS = (("the year field", (1680, 3600, 975, 300)), ("the month field", (3360, 3600, 975, 300)),
+            ("the day field", (5040, 3600, 975, 300)), ("再表示", (6670, 3600, 1095, 375)),
+            ("the sentence", (5670, 3000, 1500, 375)))
+
+
+def qt_version():
+    """The version of the Qt the program runs with, as its core library
+    says it (qVersion(), a C function): (major, minor)."""
+    core = ctypes.CDLL("libQt6Core.so.6")
+    core.qVersion.restype = ctypes.c_char_p
+    return tuple(int(part) for part in core.qVersion().decode().split(".")[:2])
+
+
+def paints_below_one():
+    """Whether that Qt draws a window at a factor below 1: Qt 6.4's painter
+    takes every device's pixel ratio as at least 1 (qpainter.cpp,
+    effectiveDevicePixelRatio), 6.8's does not."""
+    return qt_version() != (6, 4)
 
 
 class Scenario:
@@ -76,8 +106,8 @@ class Scenario:
         of a run with fonts of its own (FONT_CASE) their name, of a run under
         a window manager or Wayland that."""
         stem = name[:-4]
-        if self.scale > 1:
-            stem += f"_scale{self.scale}"
+        if self.scale != 1:
+            stem += f"_scale{self.scale:g}"
         if os.environ.get("FONT_CASE"):
             stem += "_fonts-" + os.environ["FONT_CASE"]
         for desktop in (self.wm, self.o.session):
@@ -155,7 +185,8 @@ class Scenario:
                                   f"{frame}, outer {ox},{oy} {ow}x{oh}")
             dx = ox - (sw - (ox + ow))
             dy = oy - (sh - (oy + oh))
-            return abs(dx) <= self.scale and abs(dy) <= self.scale and (outer_width is None or ow == outer_width)
+            slack = max(1, math.ceil(self.scale))
+            return abs(dx) <= slack and abs(dy) <= slack and (outer_width is None or ow == outer_width)
 
         if not wait_until(placed, 15 * SLOW):
             wanted = f", {outer_width} px wide with it" if outer_width is not None else ""
@@ -272,15 +303,18 @@ class Scenario:
         say("starting " + self.o.program)
         self.program = Program(self.processes, program_command(self.o.program, self.clock), env)
 
-    def start_x11(self):
+    def scaled_env(self):
         env = dict(self.desktop.env)
-        if self.scale > 1:
-            env["QT_SCALE_FACTOR"] = str(self.scale)
-        self.start(env)
+        if self.scale != 1:
+            env["QT_SCALE_FACTOR"] = f"{self.scale:g}"
+        return env
+
+    def start_x11(self):
+        self.start(self.scaled_env())
         self.main = self.wait_for_window(MAIN_TITLE)
         say(f"main window {self.main.id} shown")
         sw, _ = self.desktop.screen_size()
-        self.main = self.wait_for_place(MAIN_TITLE, sw - 1440 // driver.TWIPS_PER_PIXEL * self.scale)
+        self.main = self.wait_for_place(MAIN_TITLE, sw - driver.lround(1440 // driver.TWIPS_PER_PIXEL * self.scale))
         if self.wm:
             self.check_hints(self.main, False)
             self.minimise_and_return()
@@ -361,6 +395,7 @@ class Scenario:
         why = legend_in_order(self.shot, self.frame, self.scale)
         if why:
             raise Failure("the legend: " + why)
+        self.check_controls_drawn()
         # The picture must be the redisplayed one and not still today's chart.
         stale = check_curves(self.shot, self.frame, self.total_today, self.scale)
         fits = stale_fits(stale, self.total, self.total_today)
@@ -371,6 +406,59 @@ class Scenario:
                           "are missing\n" + describe(stale))
         else:
             say(f"  today's curves ({self.total_today} days) no longer fit: {fits[1]} of {fits[2]} points missing")
+
+    def check_controls_drawn(self):
+        """The date fields, 再表示 and the sentence drawn where the load
+        puts them, found from the chart's interior: each place holds text
+        on its background, and not the black of a window left unpainted
+        (Qt 6.4 below a factor of 1 draws the chart's top and nothing of
+        these)."""
+        twips = driver.TWIPS_PER_PIXEL
+        # The client area's origin, in device pixels, from the interior's.
+        ox = self.frame.left - (CHART_BOX[0] / twips + BORDER) * self.scale
+        oy = self.frame.top - (CHART_BOX[1] / twips + BORDER) * self.scale
+        for name, (left, top, width, height) in CONTROLS:
+            x0, y0 = driver.lround(ox + left / twips * self.scale), driver.lround(oy + top / twips * self.scale)
+            x1 = driver.lround(ox + (left + width) / twips * self.scale)
+            y1 = driver.lround(oy + (top + height) / twips * self.scale)
+            # Inside its border: the frame's rings are kept out.
+            inset = driver.device(2, self.scale)
+            pixels = [c for y in range(y0 + inset, y1 - inset) for c in self.shot.row(y, x0 + inset, x1 - inset)]
+            colours = {}
+            for c in pixels:
+                colours[c] = colours.get(c, 0) + 1
+            background, most = max(colours.items(), key=lambda kv: kv[1]) if colours else (None, 0)
+            text = len(pixels) - most
+            said = (f"{name} at ({x0}, {y0})–({x1}, {y1}): {len(pixels)} pixels, the most #{background or 0:06x} "
+                    f"({most}), {text} others")
+            if not pixels or colours.get(driver.BLACK, 0) > len(pixels) // 2 or text < 5:
+                raise Failure(f"{said}: not drawn (no text on a background there, or the black of a window left "
+                              "unpainted)")
+            say("  " + said)
+
+    def refused_below_one(self):
+        """A factor below 1 where Qt does not draw below 1: exit code 2 and
+        one line naming QT_SCALE_FACTOR, and no window ever shown."""
+        self.start(self.scaled_env())
+        shown = []
+
+        def ended():
+            if self.desktop.find(self.program.pid, MAIN_TITLE):
+                shown.append(True)
+            return not self.alive()
+
+        if not wait_until(ended, 20 * SLOW, 0.05):
+            raise Failure(f"the program still runs {20 * SLOW} s after it started at QT_SCALE_FACTOR={self.scale:g}")
+        code = self.program.process.returncode
+        self.program.err.seek(0)
+        lines = self.program.err.read().decode("utf-8", "replace").splitlines()
+        lines = [line for line in lines if not line.startswith("Fontconfig ")]
+        if shown:
+            raise Failure("a window was shown before the refusal")
+        if code != 2 or len(lines) != 1 or f"（QT_SCALE_FACTOR={self.scale:g}）" not in lines[0]:
+            raise Failure(f"expected exit code 2 and one line naming QT_SCALE_FACTOR={self.scale:g}; "
+                          f"exit code {code}, lines: {lines}")
+        say(f"refused with exit code 2: {lines[0]}")
 
     def destroy_from_outside(self):
         say("opening ﾌｧｲﾙ(&F) → 操作説明(&T)")
@@ -645,6 +733,10 @@ class Scenario:
             return
         if self.wm:
             driver.start_window_manager(self.processes, self.wm, self.display, self.home)
+        if self.scale < 1 and not paints_below_one():
+            say(f"step: QT_SCALE_FACTOR={self.scale:g} on Qt {'.'.join(map(str, qt_version()))}: refused")
+            self.refused_below_one()
+            return
         steps = [("start: the main window in its place", self.start_x11),
                  ("birth date typed into the dialog: today's chart", self.enter_birth_date)]
         if self.clock:
@@ -675,7 +767,7 @@ def main():
     parser.add_argument("artefacts")
     parser.add_argument("desktop", choices=("x11", "wayland"))
     parser.add_argument("session", nargs="?", choices=("native", "xwayland"))
-    parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--scale", type=float, default=1)
     parser.add_argument("--wm", choices=("openbox", "xfwm4"))
     parser.add_argument("--midnight", action="store_true")
     o = parser.parse_args()
@@ -691,7 +783,7 @@ def main():
     os.makedirs(o.artefacts, exist_ok=True)
     with Processes() as processes, tempfile.TemporaryDirectory() as home:
         os.chmod(home, 0o700)
-        size = f"{1024 * o.scale}x{768 * o.scale}"
+        size = f"{driver.lround(1024 * o.scale)}x{driver.lround(768 * o.scale)}"
         _, display = driver.start_xvfb(processes, size)
         scenario = Scenario(o, processes, display, home)
         if os.path.exists(scenario.artefact("e2e_failure.png")):  # left by an earlier run
