@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -70,6 +71,11 @@ using namespace curve_oracle;
 // the window, less 400 twips (26.7 px) for the chart's margins, rounded.
 constexpr int kDefaultWidth = 901;
 
+// How long a run of the program may take before a case gives it up: one
+// writing a picture 10 000 pixels wide takes 7 s in the AddressSanitizer
+// build on a loaded machine of two cores.
+constexpr int kRunBoundMs = 120000;
+
 struct Result {
     int code = -1;
     QString out, err;
@@ -98,7 +104,7 @@ Result RunProgram(const QStringList& args, const QString& prefix = {}, bool with
                 {QStringLiteral("-c"), prefix + QStringLiteral(" '%1' ").arg(program) + quoted.join(u' ')});
     }
     Result r;
-    if (!p.waitForFinished(30000)) {
+    if (!p.waitForFinished(kRunBoundMs)) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -1284,7 +1290,7 @@ Piped PipedInto(const QStringList& args, const QString& reader, const QStringLis
     program.start(QStringLiteral(PROGRAM_PATH), args);
     client.start(reader, readerArgs);
     Piped p;
-    if (!program.waitForFinished(30000) || !client.waitForFinished(30000)) return p;
+    if (!program.waitForFinished(kRunBoundMs) || !client.waitForFinished(kRunBoundMs)) return p;
     p.program = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     p.reader = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
     p.out = client.readAllStandardOutput();
@@ -1561,7 +1567,7 @@ TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
     };
     bool shown = false;
     QImage screen;
-    for (int i = 0; i < 100 && !shown; ++i) {
+    for (QDeadlineTimer deadline(kRunBoundMs); !shown && !deadline.hasExpired();) {
         QThread::msleep(200);
         screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         shown = found(screen);
