@@ -127,16 +127,11 @@ Result RunWithBytes(const std::vector<QByteArray>& args, const QString& folder) 
     return RunProgram(hex, {}, false, QStringLiteral("python3"));
 }
 
-// The lines on standard error: the program's own, the toolkit being kept quiet.
-// The program's own lines on standard error. Where the system's font cache
-// is older than its fonts and no cache folder is writable (a user without a
-// home), fontconfig says so itself as the fonts are first read, before any
-// line of the program's: those lines are fontconfig's, not ours.
-QStringList OwnLines(const QString& err) {
-    QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
-    while (!lines.isEmpty() && lines.front().startsWith(QLatin1String("Fontconfig "))) lines.removeFirst();
-    return lines;
-}
+// The lines on standard error, each the program's own: the toolkit is kept
+// quiet, and fontconfig, on the tests' font configuration (FONTCONFIG_FILE)
+// whose caches CTest's fixture font_caches made first, has nothing to write
+// nor to say, whatever the state of the machine's own cache.
+QStringList OwnLines(const QString& err) { return err.split(u'\n', Qt::SkipEmptyParts); }
 
 QByteArray Contents(const QString& path) {
     QFile f(path);
@@ -456,8 +451,20 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
                           QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(reachable.path(), everyone);
     QFile::setPermissions(copy, everyone);
-    const QString asUser = geteuid() == 0 ? QStringLiteral("cd '%1' && exec setpriv --reuid=65534 --regid=65534 --clear-groups")
-                                                .arg(reachable.path())
+    // And the tests' font configuration with its caches, copied there too.
+    QString fonts;
+    if (const QString config = qEnvironmentVariable("FONTCONFIG_FILE"); !config.isEmpty()) {
+        const QString caches = QFileInfo(config).dir().filePath(QStringLiteral("cache"));
+        const QString copiedCaches = reachable.filePath(QStringLiteral("cache"));
+        ASSERT_TRUE(QDir().mkpath(copiedCaches));
+        for (const QString& name : QDir(caches).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(caches + u'/' + name, copiedCaches + u'/' + name)) << name.toStdString();
+        const QString copiedConfig = reachable.filePath(QStringLiteral("fonts.conf"));
+        Write(copiedConfig, QString::fromUtf8(Contents(config)).replace(caches, copiedCaches).toUtf8());
+        fonts = QStringLiteral(" env FONTCONFIG_FILE='%1'").arg(copiedConfig);
+    }
+    const QString asUser = geteuid() == 0 ? QStringLiteral("cd '%1' && exec setpriv --reuid=65534 --regid=65534 --clear-groups%2")
+                                                .arg(reachable.path(), fonts)
                                           : QStringLiteral("exec");
     const QString lockedFile = locked + QStringLiteral("/chart.png");
     const Result denied = RunProgram({"--birth", "1990-05-12", "--output", lockedFile}, asUser, false, copy);
