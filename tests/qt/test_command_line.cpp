@@ -1222,20 +1222,22 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
         year_month_day born, first;
         std::optional<int> width;
         int days;
+        std::map<int, const char*> byHand;  // dates of some rows, worked out by hand
     } cases[] = {
-        {"1990-05-12", "2014-03-15", kBirth, kShown, std::nullopt, 49},
+        {"1990-05-12", "2014-03-15", kBirth, kShown, std::nullopt, 49, {}},
         // Across the February of 1900, which has no 29th.
-        {"1900/1/1", "1900/2/20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, 640, 35},
+        {"1900/1/1", "1900/2/20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, 640, 35, {}},
         // The day of birth itself, a 29 February.
-        {"2000年2月29日", "2000年2月29日", {year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 100, 6},
-        {"1990-05-12", "2014-03-15", kBirth, kShown, 10000, 537},
-        // On past the year 32767, into 32768 and 32769.
-        {"1990-05-12", "32767-12-31", kBirth, {year{32767}, month{12}, day{31}}, 10000, 537},
+        {"2000年2月29日", "2000年2月29日", {year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 100, 6, {}},
+        {"1990-05-12", "2014-03-15", kBirth, kShown, 10000, 537, {}},
+        // Into the year 10000, the first of five digits and so of a sign.
+        {"1990-05-12", "9999-12-01", kBirth, {year{9999}, month{12}, day{1}}, 640, 35,
+         {{0, "9999-12-01"}, {30, "9999-12-31"}, {31, "+10000-01-01"}, {34, "+10000-01-04"}}},
+        // On past the year 32767, into 32768 (a leap year) and 32769.
+        {"1990-05-12", "32767-12-31", kBirth, {year{32767}, month{12}, day{31}}, 10000, 537,
+         {{0, "+32767-12-31"}, {1, "+32768-01-01"}, {60, "+32768-02-29"}, {61, "+32768-03-01"},
+          {366, "+32768-12-31"}, {367, "+32769-01-01"}, {536, "+32769-06-19"}}},
     };
-    // Rows of that table past 32767 worked out by hand: 32768 is a leap year.
-    const std::map<int, QString> pastTheLastYear = {
-        {0, "+32767-12-31"}, {1, "+32768-01-01"}, {60, "+32768-02-29"}, {61, "+32768-03-01"},
-        {366, "+32768-12-31"}, {367, "+32769-01-01"}, {536, "+32769-06-19"}};
     const QString reader = QStringLiteral(
         "import csv, json, sys\n"
         "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
@@ -1266,17 +1268,18 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
             << what;
         const int lived = DaysBetween(c.born, c.first);
         for (int k = 0; k < c.days; ++k) {
+            // ISO 8601's dates: a year of more than four digits with its sign.
             const CalendarDate d = calendar_oracle::DateOf(sys_days(c.first) + days{k});
-            const QString date = QString::asprintf(d.year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", d.year, d.month, d.day);
+            QString yearText = QString::number(d.year).rightJustified(4, u'0');
+            if (yearText.size() > 4) yearText.prepend(u'+');
+            const QString date = QStringLiteral("%1-%2-%3").arg(yearText).arg(d.month, 2, 10, QChar(u'0')).arg(d.day, 2, 10, QChar(u'0'));
             QStringList expected{date, QString::number(lived + k)};
             for (const int period : {23, 28, 33})
                 expected << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
             EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
         }
-        if (c.first.year() == year{32767}) {
-            for (const auto& [k, date] : pastTheLastYear)
-                EXPECT_EQ(rows[k + 1].toArray()[0].toString(), date) << what << ", day " << k;
-        }
+        for (const auto& [k, date] : c.byHand)
+            EXPECT_EQ(rows[k + 1].toArray()[0].toString(), QString::fromLatin1(date)) << what << ", day " << k;
     }
 }
 
