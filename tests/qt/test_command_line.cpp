@@ -189,6 +189,55 @@ TEST(CommandLine, HelpAndVersionWithoutADisplay) {
     }
 }
 
+// The exit status section of a manual page (its title `section`): each
+// code with its item's text, the page's requests and font changes left out.
+std::map<int, QString> ExitStatusOfManualPage(const QString& page, const QString& section) {
+    const QString text = QString::fromUtf8(Contents(QStringLiteral(MANUAL_DIR "/") + page));
+    const qsizetype start = text.indexOf(QStringLiteral("\n.SH ") + section + u'\n');
+    const qsizetype end = text.indexOf(QStringLiteral("\n.SH "), start + 1);
+    std::map<int, QString> items;
+    int code = -1;
+    const QStringList lines = text.mid(start, end - start).split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i - 1] == QLatin1String(".TP") && lines[i].startsWith(QLatin1String(".B ")))
+            code = lines[i].mid(3).toInt();
+        else if (code >= 0 && !lines[i].startsWith(u'.'))
+            items[code] += QString(lines[i]).remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]"))).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    }
+    return items;
+}
+
+// --help's exit codes each with the meaning the manual page gives it: the
+// Japanese page's item for the code opens with --help's words for it, and
+// the English page lists the same codes.
+TEST(CommandLine, HelpsExitCodesMeanWhatTheManualPageSays) {
+    const Result r = RunProgram({QStringLiteral("--help")});
+    ASSERT_EQ(r.code, 0);
+    const QString heading = QStringLiteral("終了コード: ");
+    const qsizetype codes = r.out.indexOf(heading);
+    ASSERT_GE(codes, 0) << r.out.toStdString();
+    std::map<int, QString> help;
+    const QString listed = r.out.mid(codes + heading.size()).remove(u'\n');
+    for (const QString& entry : listed.split(QRegularExpression(QStringLiteral("、(?=[0-9])")))) {
+        const qsizetype space = entry.indexOf(u' ');
+        help[entry.left(space).toInt()] = entry.mid(space + 1);
+    }
+    const std::map<int, QString> japanese = ExitStatusOfManualPage(QStringLiteral("pemu-biorhythm.ja.1"), QStringLiteral("終了ステータス"));
+    const std::map<int, QString> english = ExitStatusOfManualPage(QStringLiteral("pemu-biorhythm.1"), QStringLiteral("EXIT STATUS"));
+    const auto codesOf = [](const std::map<int, QString>& items) {
+        std::vector<int> list;
+        for (const auto& item : items) list.push_back(item.first);
+        return list;
+    };
+    ASSERT_FALSE(japanese.empty());
+    EXPECT_EQ(codesOf(help), codesOf(japanese));
+    EXPECT_EQ(codesOf(english), codesOf(japanese));
+    for (const auto& [code, meaning] : help)
+        EXPECT_TRUE(japanese.count(code) && japanese.at(code).startsWith(meaning))
+            << code << " " << meaning.toStdString() << ": the manual page says "
+            << (japanese.count(code) ? japanese.at(code) : QString()).toStdString();
+}
+
 // The built program copied alone into an empty folder writes every format.
 TEST(CommandLine, CopiedAloneItWritesEveryFormat) {
     QTemporaryDir dir;
