@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -74,6 +75,11 @@ using namespace curve_oracle;
 // the window, less 400 twips (26.7 px) for the chart's margins, rounded.
 constexpr int kDefaultWidth = 901;
 
+// How long a run of the program may take before a case gives it up: one
+// writing a picture 10 000 pixels wide takes 7 s in the AddressSanitizer
+// build on a loaded machine of two cores.
+constexpr int kRunBoundMs = 120000;
+
 struct Result {
     int code = -1;
     QString out, err;
@@ -102,7 +108,7 @@ Result RunProgram(const QStringList& args, const QString& prefix = {}, bool with
                 {QStringLiteral("-c"), prefix + QStringLiteral(" '%1' ").arg(program) + quoted.join(u' ')});
     }
     Result r;
-    if (!p.waitForFinished(30000)) {
+    if (!p.waitForFinished(kRunBoundMs)) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -125,16 +131,11 @@ Result RunWithBytes(const std::vector<QByteArray>& args, const QString& folder) 
     return RunProgram(hex, {}, false, QStringLiteral("python3"));
 }
 
-// The lines on standard error: the program's own, the toolkit being kept quiet.
-// The program's own lines on standard error. Where the system's font cache
-// is older than its fonts and no cache folder is writable (a user without a
-// home), fontconfig says so itself as the fonts are first read, before any
-// line of the program's: those lines are fontconfig's, not ours.
-QStringList OwnLines(const QString& err) {
-    QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
-    while (!lines.isEmpty() && lines.front().startsWith(QLatin1String("Fontconfig "))) lines.removeFirst();
-    return lines;
-}
+// The lines on standard error, each the program's own: the toolkit is kept
+// quiet, and fontconfig, on the tests' font configuration (FONTCONFIG_FILE)
+// whose caches CTest's fixture font_caches made first, has nothing to write
+// nor to say, whatever the state of the machine's own cache.
+QStringList OwnLines(const QString& err) { return err.split(u'\n', Qt::SkipEmptyParts); }
 
 QByteArray Contents(const QString& path) {
     QFile f(path);
@@ -190,6 +191,55 @@ TEST(CommandLine, HelpAndVersionWithoutADisplay) {
         EXPECT_EQ(r.out, QStringLiteral("pemu-biorhythm 1.0.0\n"));
         EXPECT_EQ(r.err, QString());
     }
+}
+
+// The exit status section of a manual page (its title `section`): each
+// code with its item's text, the page's requests and font changes left out.
+std::map<int, QString> ExitStatusOfManualPage(const QString& page, const QString& section) {
+    const QString text = QString::fromUtf8(Contents(QStringLiteral(MANUAL_DIR "/") + page));
+    const qsizetype start = text.indexOf(QStringLiteral("\n.SH ") + section + u'\n');
+    const qsizetype end = text.indexOf(QStringLiteral("\n.SH "), start + 1);
+    std::map<int, QString> items;
+    int code = -1;
+    const QStringList lines = text.mid(start, end - start).split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i - 1] == QLatin1String(".TP") && lines[i].startsWith(QLatin1String(".B ")))
+            code = lines[i].mid(3).toInt();
+        else if (code >= 0 && !lines[i].startsWith(u'.'))
+            items[code] += QString(lines[i]).remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]"))).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    }
+    return items;
+}
+
+// --help's exit codes each with the meaning the manual page gives it: the
+// Japanese page's item for the code opens with --help's words for it, and
+// the English page lists the same codes.
+TEST(CommandLine, HelpsExitCodesMeanWhatTheManualPageSays) {
+    const Result r = RunProgram({QStringLiteral("--help")});
+    ASSERT_EQ(r.code, 0);
+    const QString heading = QStringLiteral("終了コード: ");
+    const qsizetype codes = r.out.indexOf(heading);
+    ASSERT_GE(codes, 0) << r.out.toStdString();
+    std::map<int, QString> help;
+    const QString listed = r.out.mid(codes + heading.size()).remove(u'\n');
+    for (const QString& entry : listed.split(QRegularExpression(QStringLiteral("、(?=[0-9])")))) {
+        const qsizetype space = entry.indexOf(u' ');
+        help[entry.left(space).toInt()] = entry.mid(space + 1);
+    }
+    const std::map<int, QString> japanese = ExitStatusOfManualPage(QStringLiteral("pemu-biorhythm.ja.1"), QStringLiteral("終了ステータス"));
+    const std::map<int, QString> english = ExitStatusOfManualPage(QStringLiteral("pemu-biorhythm.1"), QStringLiteral("EXIT STATUS"));
+    const auto codesOf = [](const std::map<int, QString>& items) {
+        std::vector<int> list;
+        for (const auto& item : items) list.push_back(item.first);
+        return list;
+    };
+    ASSERT_FALSE(japanese.empty());
+    EXPECT_EQ(codesOf(help), codesOf(japanese));
+    EXPECT_EQ(codesOf(english), codesOf(japanese));
+    for (const auto& [code, meaning] : help)
+        EXPECT_TRUE(japanese.count(code) && japanese.at(code).startsWith(meaning))
+            << code << " " << meaning.toStdString() << ": the manual page says "
+            << (japanese.count(code) ? japanese.at(code) : QString()).toStdString();
 }
 
 // The built program copied alone into an empty folder writes every format.
@@ -454,8 +504,20 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
                           QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(reachable.path(), everyone);
     QFile::setPermissions(copy, everyone);
-    const QString asUser = geteuid() == 0 ? QStringLiteral("cd '%1' && exec setpriv --reuid=65534 --regid=65534 --clear-groups")
-                                                .arg(reachable.path())
+    // And the tests' font configuration with its caches, copied there too.
+    QString fonts;
+    if (const QString config = qEnvironmentVariable("FONTCONFIG_FILE"); !config.isEmpty()) {
+        const QString caches = QFileInfo(config).dir().filePath(QStringLiteral("cache"));
+        const QString copiedCaches = reachable.filePath(QStringLiteral("cache"));
+        ASSERT_TRUE(QDir().mkpath(copiedCaches));
+        for (const QString& name : QDir(caches).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(caches + u'/' + name, copiedCaches + u'/' + name)) << name.toStdString();
+        const QString copiedConfig = reachable.filePath(QStringLiteral("fonts.conf"));
+        Write(copiedConfig, QString::fromUtf8(Contents(config)).replace(caches, copiedCaches).toUtf8());
+        fonts = QStringLiteral(" env FONTCONFIG_FILE='%1'").arg(copiedConfig);
+    }
+    const QString asUser = geteuid() == 0 ? QStringLiteral("cd '%1' && exec setpriv --reuid=65534 --regid=65534 --clear-groups%2")
+                                                .arg(reachable.path(), fonts)
                                           : QStringLiteral("exec");
     const QString lockedFile = locked + QStringLiteral("/chart.png");
     const Result denied = RunProgram({"--birth", "1990-05-12", "--output", lockedFile}, asUser, false, copy);
@@ -1642,20 +1704,22 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
         year_month_day born, first;
         std::optional<int> width;
         int days;
+        std::map<int, const char*> byHand;  // dates of some rows, worked out by hand
     } cases[] = {
-        {"1990-05-12", "2014-03-15", kBirth, kShown, std::nullopt, 49},
+        {"1990-05-12", "2014-03-15", kBirth, kShown, std::nullopt, 49, {}},
         // Across the February of 1900, which has no 29th.
-        {"1900/1/1", "1900/2/20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, 640, 35},
+        {"1900/1/1", "1900/2/20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, 640, 35, {}},
         // The day of birth itself, a 29 February.
-        {"2000年2月29日", "2000年2月29日", {year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 100, 6},
-        {"1990-05-12", "2014-03-15", kBirth, kShown, 10000, 537},
-        // On past the year 32767, into 32768 and 32769.
-        {"1990-05-12", "32767-12-31", kBirth, {year{32767}, month{12}, day{31}}, 10000, 537},
+        {"2000年2月29日", "2000年2月29日", {year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 100, 6, {}},
+        {"1990-05-12", "2014-03-15", kBirth, kShown, 10000, 537, {}},
+        // Into the year 10000, the first of five digits and so of a sign.
+        {"1990-05-12", "9999-12-01", kBirth, {year{9999}, month{12}, day{1}}, 640, 35,
+         {{0, "9999-12-01"}, {30, "9999-12-31"}, {31, "+10000-01-01"}, {34, "+10000-01-04"}}},
+        // On past the year 32767, into 32768 (a leap year) and 32769.
+        {"1990-05-12", "32767-12-31", kBirth, {year{32767}, month{12}, day{31}}, 10000, 537,
+         {{0, "+32767-12-31"}, {1, "+32768-01-01"}, {60, "+32768-02-29"}, {61, "+32768-03-01"},
+          {366, "+32768-12-31"}, {367, "+32769-01-01"}, {536, "+32769-06-19"}}},
     };
-    // Rows of that table past 32767 worked out by hand: 32768 is a leap year.
-    const std::map<int, QString> pastTheLastYear = {
-        {0, "+32767-12-31"}, {1, "+32768-01-01"}, {60, "+32768-02-29"}, {61, "+32768-03-01"},
-        {366, "+32768-12-31"}, {367, "+32769-01-01"}, {536, "+32769-06-19"}};
     const QString reader = QStringLiteral(
         "import csv, json, sys\n"
         "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
@@ -1686,17 +1750,18 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
             << what;
         const int lived = DaysBetween(c.born, c.first);
         for (int k = 0; k < c.days; ++k) {
+            // ISO 8601's dates: a year of more than four digits with its sign.
             const CalendarDate d = calendar_oracle::DateOf(sys_days(c.first) + days{k});
-            const QString date = QString::asprintf(d.year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", d.year, d.month, d.day);
+            QString yearText = QString::number(d.year).rightJustified(4, u'0');
+            if (yearText.size() > 4) yearText.prepend(u'+');
+            const QString date = QStringLiteral("%1-%2-%3").arg(yearText).arg(d.month, 2, 10, QChar(u'0')).arg(d.day, 2, 10, QChar(u'0'));
             QStringList expected{date, QString::number(lived + k)};
             for (const int period : {23, 28, 33})
                 expected << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
             EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
         }
-        if (c.first.year() == year{32767}) {
-            for (const auto& [k, date] : pastTheLastYear)
-                EXPECT_EQ(rows[k + 1].toArray()[0].toString(), date) << what << ", day " << k;
-        }
+        for (const auto& [k, date] : c.byHand)
+            EXPECT_EQ(rows[k + 1].toArray()[0].toString(), QString::fromLatin1(date)) << what << ", day " << k;
     }
 }
 
@@ -1717,7 +1782,7 @@ Piped PipedInto(const QStringList& args, const QString& reader, const QStringLis
     program.start(QStringLiteral(PROGRAM_PATH), args);
     client.start(reader, readerArgs);
     Piped p;
-    if (!program.waitForFinished(30000) || !client.waitForFinished(30000)) return p;
+    if (!program.waitForFinished(kRunBoundMs) || !client.waitForFinished(kRunBoundMs)) return p;
     p.program = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     p.reader = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
     p.out = client.readAllStandardOutput();
@@ -2090,7 +2155,7 @@ TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
         ASSERT_TRUE(program.waitForStarted());
         bool shown = false;
         QImage screen;
-        for (int i = 0; i < 100 && !shown && program.state() == QProcess::Running; ++i) {
+        for (QDeadlineTimer deadline(kRunBoundMs); !shown && !deadline.hasExpired() && program.state() == QProcess::Running;) {
             QThread::msleep(200);
             screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
             shown = found(screen);
