@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QWidget;
 
@@ -19,3 +20,7 @@ QString captionWithoutAccessKey(const QString& caption);
 // Sets a control's accessible description; screen readers are told when it
 // changes, and only then.
 void setDescription(QWidget* control, const QString& description);
+
+// Tells screen readers that an editable drop-down field's text box lost the
+// keyboard focus for `reason` (from the field's focusOutEvent).
+void tellTextBoxLeft(QWidget* textBox, Qt::FocusReason reason);
