@@ -55,7 +55,10 @@ class Scenario:
         since the keys."""
         since = len(self.reader.spoken())
         wanted = self.wanted(shown)
-        keys() if callable(keys) else desktop.keys(*keys)
+        if callable(keys):
+            keys()
+        else:
+            desktop.keys(*keys)
         said = self.reader.wait_for_texts(since, lambda texts: [heard_as(t) for t in texts].count(wanted) and texts,
                                           f"{what}: the sentence of {shown}", STEP_SECONDS)
         first = [heard_as(t) for t in said].index(wanted)
