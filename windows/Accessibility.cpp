@@ -143,19 +143,14 @@ private:
     SentenceLabel* label() const { return static_cast<SentenceLabel*>(widget()); }
 };
 
-// Qt's AT-SPI bridge before 6.8 sends the object itself, not its new text,
-// with a description change, so a screen reader (Orca 43) has nothing to
-// say; what it does present is an object that takes the focus. So there,
-// each new description of the chart while it has the keyboard focus is
-// also a day of the chart, a list item named by the description, which
-// takes the focus; the day before stays its item until the next one comes,
-// so that the reader moves from one to the other.
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-constexpr bool kDescriptionChangeSaysNothing = true;
-#else
-constexpr bool kDescriptionChangeSaysNothing = false;
-#endif
-
+// Qt's AT-SPI bridge before 6.8 sends the object itself with a description
+// change, not its new text, so a screen reader (Orca 43) has nothing to say;
+// what it does present is an object that takes the focus. So there each new
+// description of the chart while it has the keyboard focus is also a day of
+// the chart, a list item named by the description, which takes the focus;
+// the day before stays its item until the next one comes, so that the
+// reader moves from one to the other.
 class ChartDay : public QAccessibleInterface {
 public:
     ChartDay(QWidget* chart, QString name) : chart_(chart), name_(std::move(name)) {}
@@ -189,7 +184,7 @@ private:
     QString name_;
 };
 
-// The chart surface: a chart, with its day where a description change says nothing.
+// The chart surface: a chart, with its day once its description changes under the focus.
 class Chart : public QAccessibleWidget {
 public:
     explicit Chart(QWidget* w) : QAccessibleWidget(w, QAccessible::Chart) {}
@@ -220,10 +215,16 @@ private:
     ChartDay* before_ = nullptr;
 };
 
+#endif
+
 QAccessibleInterface* programInterfaces(const QString& className, QObject* object) {
     if (className == QLatin1String("SentenceLabel")) return new Sentence(static_cast<SentenceLabel*>(object));
     if (className == QLatin1String("PictureBox")) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         if (auto* w = qobject_cast<QWidget*>(object)) return new Chart(w);
+#else
+        if (auto* w = qobject_cast<QWidget*>(object)) return new QAccessibleWidget(w, QAccessible::Chart);
+#endif
     }
     if (className == QLatin1String("QAction")) {
         auto* action = qobject_cast<QAction*>(object);
@@ -262,8 +263,10 @@ void setDescription(QWidget* control, const QString& description) {
     // The toolkit sends the DescriptionChanged event that screen readers
     // follow; an unchanged text sends none.
     control->setAccessibleDescription(description);
-    if (!kDescriptionChangeSaysNothing || !QAccessible::isActive() || !control->hasFocus()) return;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (!QAccessible::isActive() || !control->hasFocus()) return;
     if (auto* chart = dynamic_cast<Chart*>(QAccessible::queryAccessibleInterface(control))) chart->sayDescription();
+#endif
 }
 
 void tellTextBoxLeft(QWidget* textBox, Qt::FocusReason reason) {

@@ -10,7 +10,7 @@ today, on the calendar run's day too). On the chart, each of → Page Down
 Page Up Home ← and a wheel notch must make Orca say the new day's sentence,
 worked out here from the dates, and nothing before it; so must the next
 step after typing in the day field and going back to the chart with
-Shift+Tab. Every wait is bounded.
+Shift+Tab, and Orca's "where am I" then. Every wait is bounded.
 """
 
 import datetime
@@ -125,6 +125,16 @@ class Scenario:
             self.chart_presented(since, "the chart taking the focus again", shown)
             shown += datetime.timedelta(days=1)
             self.say_day(desktop, f"→ after typing {typed!r} in 日", ("Right",), shown)
+            # Orca's "where am I" (the number pad's Enter) is on the chart, not
+            # the day field: it names the chart, or says the day (Orca 43 is
+            # on the day's item). Orca 48 gives the chart's description as it
+            # read it when the chart took the focus.
+            since = len(self.reader.spoken())
+            desktop.keys("KP_Enter")
+            said = self.reader.wait_for_texts(
+                since, lambda texts: any(CHART_NAME in t or heard_as(t) == self.wanted(shown) for t in texts) and texts,
+                "where am I, on the chart", STEP_SECONDS)
+            log(f"where am I: Orca says {said}")
 
             desktop.keys("ctrl+x")
             code = program.wait(30 * SLOW)
