@@ -274,10 +274,11 @@ class ScreenReader:
     (it would end every Orca of the user on the machine), and is told that
     none runs beside it: tests run at once, and the user's own Orca goes on.
 
-    What Orca says goes on: `wait_for_texts(since, ready, what, timeout)`
-    waits until `ready(texts said from index `since` on)` holds. `reasons()`
-    gives the lines of Orca's debug log that say why it presented what it did
-    (or nothing), for a failure's report."""
+    `wait_for_texts(since, ready, what, timeout)` waits until `ready` holds
+    for the texts said from index `since` on, and gives what it gave;
+    `lines()` are the texts with the time each was given to the output
+    module; `reasons()` ends Orca and gives the lines of its debug log that
+    say why it presented what it did (or nothing), for a failure's report."""
 
     def __init__(self, folder):
         self.folder = folder
