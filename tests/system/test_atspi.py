@@ -15,7 +15,6 @@ after typing, the arrow keys and pastes. Every wait is bounded.
 """
 
 import datetime
-import math
 import os
 import signal
 import subprocess
@@ -24,7 +23,7 @@ import tempfile
 
 import gi
 
-from driver import Desktop, Failure, own_display_and_session, program_command, wait_until
+from driver import Desktop, Failure, own_display_and_session, program_command, rhythm_text, wait_until
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
@@ -198,18 +197,6 @@ def paste(helper, field_text, what, text, wanted):
 
 
 # --- what the program should say --------------------------------------------
-
-def percent(day, period):
-    v = 100 * math.sin(2 * math.pi * (day % period) / period)
-    return int(math.copysign(math.floor(abs(v) + 0.5), v))
-
-
-def rhythm_text(date, lived):
-    def signed(v):
-        return f"+{v}%" if v > 0 else f"{v}%"
-    return (f"{date.year}年{date.month}月{date.day}日：身体 {signed(percent(lived, 23))}、"
-            f"感情 {signed(percent(lived, 28))}、知性 {signed(percent(lived, 33))}")
-
 
 def sentence(birth, shown):
     return (f"{birth.year}年{birth.month}月{birth.day}日に生まれて、"
