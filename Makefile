@@ -15,8 +15,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # with the fonts of a KDE or GNOME desktop).
 RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libxcb1-dev libical-dev \
                 libgtest-dev libbenchmark-dev fonts-ipafont-gothic qt6-wayland
-CHECK_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils appstream \
-                  at-spi2-core dbus dbus-daemon python3-pyatspi valgrind \
+CHECK_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils appstream fontconfig \
+                  at-spi2-core dbus dbus-daemon python3-pyatspi orca speech-dispatcher valgrind \
                   fonts-noto-cjk fonts-vlgothic fonts-takao-gothic fonts-droid-fallback fonts-dejavu-core \
                   openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
                   qt6-gtk-platformtheme xclip imagemagick faketime python3-icalendar khal $(EXTRA_PACKAGES)

@@ -55,6 +55,7 @@ QString HelpText() {
                "\n"
                "長いオプションは、ほかと紛れなければ先頭だけでも書けます（--bir=1990-05-12。--da は --date、\n"
                "--re は --reverse のままです）。\n"
+               "同じオプションを二度、違う値で指定することはできません。\n"
                "Qt のオプションのうち -platform 名前、-display 画面、-style 名前、-reverse が使えます。\n"
                "\n"
                "終了コード: 0 正常、%4 日付が受け付けられなかったか説明を書き出せなかった、%5 画面に接続できなかった、\n"
@@ -155,8 +156,8 @@ Split SplitAtEquals(std::string_view arg) {
 QString MissingValue(const QString& option) { return QStringLiteral("「%1」の後に値がありません。").arg(option); }
 QString UnexpectedValue(const QString& option) { return QStringLiteral("「%1」は値をとりません。").arg(option); }
 
-// What the parser found: each of the program's options' last value (empty
-// for one that takes none) by its long name, the toolkit's options in the
+// What the parser found: each of the program's options' value (empty for
+// one that takes none) by its long name, the toolkit's options in the
 // order given, and the arguments that are no option.
 struct Parsed {
     std::map<std::string, std::string, std::less<>> values;
@@ -188,7 +189,21 @@ std::optional<Reading> Parse(const std::vector<std::string>& args, Parsed& parse
     const auto found = [&](std::optional<QString>& first, QString what) {
         if (!first) first = std::move(what);
     };
+    // An option given again with another value is a fault, as GNU sort takes
+    // a second -o: which of the two was meant cannot be told. The same value
+    // again (or an option that takes none, again) asks for nothing more.
     const auto take = [&](const Option& option, std::string value) {
+        const std::string* before = nullptr;
+        if (!option.toolkit && parsed.has(option.name)) before = &parsed.value(option.name);
+        for (const auto& [given, was] : parsed.toolkit)
+            if (given == &option) before = &was;
+        if (before) {
+            const QString named = option.toolkit ? QStringLiteral("-") + QLatin1String(option.name) : LongForm(option);
+            if (*before != value)
+                found(fault, QStringLiteral("「%1」が二度、違う値で指定されています（「%2」と「%3」）。")
+                                 .arg(named, Shown(*before), Shown(value)));
+            return;
+        }
         if (option.toolkit) parsed.toolkit.emplace_back(&option, std::move(value));
         else parsed.values[option.name] = std::move(value);
     };

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QSize>
@@ -22,6 +24,7 @@
 #include <mutex>
 #include <thread>
 #include <memory>
+#include <utility>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -310,6 +313,16 @@ std::optional<std::string> checkScreens() {
 
 namespace {
 
+// The smallest scale factor the windows are shown at: the chart's text, 12
+// logical pixels high, is then 6 device pixels, the least a digit can be
+// read in.
+constexpr double kSmallestScale = 0.5;
+// The font resolutions the windows are shown at, in dots per inch. The
+// windows are laid out for 96; the toolkit's text (menus, fields, buttons)
+// is sized in points, at this resolution: at less than half of 96 it can no
+// longer be read, at more than 120 the year no longer fits its field.
+constexpr std::pair<double, double> kFontDpiRange{48, 120};
+
 // QT_SCALE_FACTOR as the toolkit takes it, and its text for a line; nothing
 // where it is unset or not a number the toolkit reads.
 struct ScaleFactor {
@@ -324,6 +337,55 @@ std::optional<ScaleFactor> scaleFactor() {
     return ScaleFactor{value, shownEnv("QT_SCALE_FACTOR")};
 }
 
+// The variables Qt 6.4 and 6.8 read for the screens' scale factors and the
+// font resolution (qhighdpiscaling.cpp, QPlatformScreen, the Wayland
+// plugin's screen). QT_DEVICE_PIXEL_RATIO and QT_AUTO_SCREEN_SCALE_FACTOR
+// are Qt 5's: Qt 6 reads neither.
+constexpr const char* kScaleVariables[] = {
+    "QT_SCALE_FACTOR",           "QT_SCREEN_SCALE_FACTORS",         "QT_FONT_DPI",
+    "QT_WAYLAND_FORCE_DPI",      "QT_USE_PHYSICAL_DPI",             "QT_ENABLE_HIGHDPI_SCALING",
+    "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DPI_ADJUSTMENT_POLICY"};
+
+// "QT_SCALE_FACTOR=0.4、Xft.dpi=40": the settings in force that the screen's
+// scale and font resolution come from: those of the variables that are set,
+// and the X display's Xft.dpi; the desktop's own where none is (an
+// XSETTINGS daemon's Xft/DPI, a Wayland compositor's scale).
+std::string scaleSettings() {
+    std::string said;
+    const auto add = [&](const std::string& setting) { said += (said.empty() ? "" : "、") + setting; };
+    for (const char* name : kScaleVariables)
+        if (qEnvironmentVariableIsSet(name)) add(std::string(name) + '=' + shownEnv(name));
+    if (const auto dpi = xResource("Xft.dpi")) add("Xft.dpi=" + utf8::Shown(*dpi));
+    return said.empty() ? "デスクトップの設定" : said;
+}
+
+// A scale factor or resolution for a line: up to six significant digits.
+std::string shownNumber(double value) {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", value);
+    return shown;
+}
+
+// Whether the toolkit's painter draws on a device whose pixel ratio is
+// below 1 at that ratio. Qt 6.4's paints it at a ratio of 1: each widget is
+// drawn twice as large as it is laid out at 0.5, and only its top left
+// reaches the window; later Qt draws it to scale.
+bool paintsBelowOne() {
+    QImage probe(2, 2, QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    probe.setDevicePixelRatio(0.5);
+    {
+        QPainter painter(&probe);
+        painter.fillRect(QRectF(2, 2, 2, 2), Qt::black);  // the device's pixel (1, 1) at 0.5
+    }
+    return probe.pixel(1, 1) == qRgb(0, 0, 0);
+}
+
+std::string tooLargeForEveryScreen(double scale) {
+    return std::string(kProgram) + "画面の倍率 " + shownNumber(scale) + "（" + scaleSettings() +
+           "）ではウィンドウがどの画面にも収まらないため、表示できません。";
+}
+
 }  // namespace
 
 std::optional<std::string> checkScaleFactor() {
@@ -333,15 +395,39 @@ std::optional<std::string> checkScaleFactor() {
            "」ではウィンドウを表示できません（0 より大きい数にして下さい）。";
 }
 
+std::optional<std::string> checkScreenScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nullopt;
+    const double scale = screen->devicePixelRatio();
+    const double dpi = screen->logicalDotsPerInchY();
+    // Asked only for a line: the X resources cost a round trip.
+    const auto at = [&] { return "画面の倍率 " + shownNumber(scale) + "（" + scaleSettings() + "）"; };
+    if (scale < 1 && !paintsBelowOne())
+        return std::string(kProgram) + at() + "では、この Qt " + qVersion() +
+               " がウィンドウを正しく描けないため、表示できません（1 以上にして下さい）。";
+    if (!(scale >= kSmallestScale))
+        return std::string(kProgram) + at() + "ではグラフの文字が読めないほど小さくなるため、表示できません（" +
+               shownNumber(kSmallestScale) + " 以上にして下さい）。";
+    // A screen too small in logical pixels for any window (0 × 0 at a
+    // factor of 10,000 on 1024 × 768), or a factor without bound.
+    if (!std::isfinite(scale) || screen->geometry().isEmpty()) return tooLargeForEveryScreen(scale);
+    if (!(dpi >= kFontDpiRange.first && dpi <= kFontDpiRange.second))
+        return std::string(kProgram) + "文字の解像度 " + shownNumber(dpi) + " dpi（" + scaleSettings() + "）では" +
+               (dpi < kFontDpiRange.first ? "ウィンドウの文字が読めないほど小さくなる"
+                                          : "ウィンドウの文字が欄やボタンに収まらない") +
+               "ため、表示できません（" + shownNumber(kFontDpiRange.first) + " から " +
+               shownNumber(kFontDpiRange.second) + " dpi にして下さい）。";
+    return std::nullopt;
+}
+
 std::optional<std::string> checkWindowFits(int width, int height) {
-    const auto factor = scaleFactor();
-    if (!factor || factor->value <= 1) return std::nullopt;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary || primary->devicePixelRatio() <= 1) return std::nullopt;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QSize size = screen->geometry().size();
         if (width <= size.width() && height <= size.height()) return std::nullopt;
     }
-    return std::string(kProgram) + "QT_SCALE_FACTOR「" + factor->shown +
-           "」ではウィンドウがどの画面にも収まらないため、表示できません。";
+    return tooLargeForEveryScreen(primary->devicePixelRatio());
 }
 
 std::string displayLostMessage() {

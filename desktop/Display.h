@@ -28,12 +28,22 @@ std::optional<std::string> checkScreens();
 
 // Before the toolkit starts: the line to give when QT_SCALE_FACTOR, read as
 // the toolkit reads it, is a factor no window can be shown at (0, negative,
-// not a number, infinite). A value the toolkit cannot read it ignores.
+// not a number, infinite). A value the toolkit cannot read it ignores, and
+// so does the program ("2,5", "0x2", a full-width "２": a factor of 1).
 std::optional<std::string> checkScaleFactor();
 
+// Once the toolkit has started, before the windows are made: the line to
+// give when the scale factor or the font resolution the toolkit came to for
+// the screen the windows open on (the primary screen), from whichever
+// settings, gives no usable window: a factor below 1 where the toolkit does
+// not draw below 1 (Qt 6.4), below 0.5, one that leaves the screen no room
+// (0 × 0 logical pixels) or is infinite; a font resolution outside 48 to 120
+// dots per inch. The line names the value and the settings in force.
+std::optional<std::string> checkScreenScale();
+
 // Once the main window is made (`width` × `height` logical pixels), before
-// it is shown: the line to give when QT_SCALE_FACTOR, above 1, makes it
-// larger than the largest screen. A window too large for its screen at a
+// it is shown: the line to give when the screen's scale factor, above 1,
+// makes it larger than every screen. A window too large for its screen at a
 // factor of 1 (its row of date fields on a very small screen) is the
 // program's own and is shown.
 std::optional<std::string> checkWindowFits(int width, int height);

@@ -32,6 +32,7 @@ DesktopSession::DesktopSession(int& argc, char** argv) {
     deadline.met();
     releaseDisplayProbe();
     if (const auto failure = checkScreens()) refuse(*failure);
+    if (const auto failure = checkScreenScale()) refuse(*failure);
     toolkitDisplayOpened();
     QApplication::setApplicationName(QStringLiteral("pemu-biorhythm"));
     QApplication::setDesktopFileName(QStringLiteral("pemu-biorhythm"));

@@ -15,13 +15,14 @@ public:
     // Opens the session with the toolkit's options (`argc` and `argv` are
     // kept for the run). Where no display can be reached, or the toolkit has
     // no screen, the program says so in one line and ends with
-    // kExitNoDisplay, as where QT_SCALE_FACTOR is no factor a window can be
-    // shown at. Says once, too, when no Japanese font is installed.
+    // kExitNoDisplay, as where the desktop's scale factor or font resolution
+    // gives no usable window (checkScaleFactor, checkScreenScale). Says
+    // once, too, when no Japanese font is installed.
     DesktopSession(int& argc, char** argv);
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
 
-    // Ends the program with the no-display line and code where the desktop's
+    // Ends the program with the no-display line and code where the screen's
     // scale factor makes `window` (made, not yet shown) larger than the
     // largest screen (checkWindowFits).
     void requireRoomFor(const QWidget& window);

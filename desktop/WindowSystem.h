@@ -1,7 +1,7 @@
 // What the windows ask of the window system beyond what Qt offers: on X11
 // (WindowSystemX11.cpp, built with BIORHYTHM_X11) the X display probed before
-// the toolkit starts, the task-bar hint, the window manager's events and
-// record of a window's state. Elsewhere (WindowSystemDefault.cpp) none of
+// the toolkit starts, its resources, the task-bar hint, the window manager's
+// events and record of a window's state. Elsewhere (WindowSystemDefault.cpp) none of
 // these: the display is Qt's to choose, the frame and the task bar are left
 // to the window system, and the windows live by Qt's own events.
 #pragma once
@@ -27,6 +27,12 @@ std::optional<XDisplayName> namedXDisplay();
 // Whether a connection to the X server that DISPLAY names can be set up (it
 // is closed again at once). Blocks for as long as the server takes.
 bool xConnects();
+
+// The value of the X resource `name` ("Xft.dpi") of the toolkit's X
+// display, found as the toolkit finds it: a line "name:<tab>value" of the
+// RESOURCE_MANAGER property on the first screen's root window (what xrdb
+// sets). None where it is not set, or the windows are not on X11.
+std::optional<std::string> xResource(const char* name);
 
 // Whether the program's connection to its display has broken (the server
 // gone, the connection killed); false where that is not known.

@@ -8,6 +8,8 @@ std::optional<XDisplayName> namedXDisplay() { return std::nullopt; }
 
 bool xConnects() { return false; }
 
+std::optional<std::string> xResource(const char*) { return std::nullopt; }
+
 bool displayConnectionBroken() { return false; }
 
 void keepOutOfTaskBar(QWidget*) {}

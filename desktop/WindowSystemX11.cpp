@@ -9,10 +9,12 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -135,6 +137,30 @@ bool xConnects() {
     const bool connected = xcb_connection_has_error(c) == 0;
     xcb_disconnect(c);
     return connected;
+}
+
+std::optional<std::string> xResource(const char* name) {
+    xcb_connection_t* c = toolkitConnection();
+    if (!c) return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return std::nullopt;
+    // The whole property at once (in 32-bit units): a few kilobytes at most.
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20), nullptr);
+    if (!reply) return std::nullopt;
+    std::string resources;
+    if (reply->format == 8 && reply->type == XCB_ATOM_STRING)
+        resources.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    const std::string wanted = std::string(name) + ":\t";
+    for (std::size_t at = 0; at < resources.size();) {
+        const std::size_t end = std::min(resources.find('\n', at), resources.size());
+        if (resources.compare(at, wanted.size(), wanted) == 0 && end >= at + wanted.size())
+            return resources.substr(at + wanted.size(), end - at - wanted.size());
+        at = end + 1;
+    }
+    return std::nullopt;
 }
 
 bool displayConnectionBroken() {

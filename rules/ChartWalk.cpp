@@ -11,6 +11,10 @@ DateTexts DateTextsOf(const CalendarDate& date) {
     return {std::to_string(date.year), std::to_string(date.month), std::to_string(date.day)};
 }
 
+DateTexts DateTextsOf(std::chrono::year_month_day date) {
+    return DateTextsOf(CalendarDate{int(date.year()), unsigned(date.month()), unsigned(date.day())});
+}
+
 int DaysToCriticalDay(const Module1& m, int direction) {
     return CriticalStep(int64_t{m.disp_tuusan} - m.sei_tuusan, direction);
 }

@@ -3,6 +3,8 @@
 // day, and the wheel's turns counted in whole steps.
 #pragma once
 
+#include <chrono>
+
 #include "rules/Checks.h"
 
 struct CalendarDate;
@@ -13,8 +15,10 @@ struct CalendarDate;
 DateTexts DisplayedDateTextsPlus(const Module1& m, int days);
 
 // The texts of a date, in decimal as the date fields show a date the program
-// sets.
+// sets; and of the day it is by the clock, where Home goes when the key is
+// pressed (which may be past the start-up day, now_*, that the checks keep).
 DateTexts DateTextsOf(const CalendarDate& date);
+DateTexts DateTextsOf(std::chrono::year_month_day date);
 
 // The days from the displayed date to the nearest critical day of any rhythm
 // after it (`direction` 1) or before it (-1, a negative count).

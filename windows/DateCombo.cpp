@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "text/NumericText.h"
+#include "windows/Accessibility.h"
 
 namespace {
 
@@ -100,6 +101,11 @@ bool DateCombo::event(QEvent* e) {
         }
     }
     return QComboBox::event(e);
+}
+
+void DateCombo::focusOutEvent(QFocusEvent* e) {
+    QComboBox::focusOutEvent(e);
+    tellTextBoxLeft(lineEdit(), e->reason());
 }
 
 void DateCombo::keyPressEvent(QKeyEvent* e) {

@@ -34,6 +34,7 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

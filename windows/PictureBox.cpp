@@ -75,6 +75,12 @@ void PictureBox::keyPressEvent(QKeyEvent* e) {
         QFrame::keyPressEvent(e);
         return;
     }
+    // The walk's keys. A key added or changed here is written, too, in the
+    // README's opening paragraph, docs/windows-and-keys.md, the KEYS (キー)
+    // of both manual pages (packaging/pemu-biorhythm.1, .ja.1), the signals'
+    // comment in PictureBox.h, and tested in tests/qt/test_windows.cpp
+    // (chartWalks), tests/system/test_desktop.py (walk_the_chart) and, for
+    // what a screen reader hears, tests/system/test_atspi.py (walk_the_chart).
     switch (e->key()) {
         case Qt::Key_Left: emit stepsAsked(-1, false); break;
         case Qt::Key_Right: emit stepsAsked(1, false); break;

@@ -9,9 +9,15 @@
 #include <QPrinter>
 #include <QtPrintSupport/qtprintsupportglobal.h>
 #if QT_CONFIG(printdialog)
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QVBoxLayout>
@@ -105,6 +111,69 @@ protected:
 private:
     QPrintPreviewWidget* preview_;
 };
+
+// Qt's print dialog, printing to a file without Qt testing the file. On
+// 印刷 Qt's dialog opens the file it is to print to (for appending), asks
+// whether to overwrite it and removes it again where it made it: a FIFO there
+// blocks that open, and the program with it, until something opens the other
+// end; a dangling link loses its name and leaves an empty file where it
+// pointed. Qt tests the file only while its name field is enabled, so the
+// field is disabled for the moment 印刷 is handled; Qt's other checks stay.
+// The file is then the write's (WriteWholeFile), which refuses what it cannot
+// write, a FIFO as a folder, with its own reason; only the question whether
+// to replace a file is asked here, for a file the write would replace.
+class PrintDialog : public QPrintDialog {
+public:
+    PrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
+        file_ = findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!file_ || !buttons) return;
+        // A button box says which button was clicked before it says the
+        // dialog is accepted, to which Qt's checks answer.
+        connect(buttons, &QDialogButtonBox::clicked, this, [this, buttons](QAbstractButton* button) {
+            if (buttons->buttonRole(button) != QDialogButtonBox::AcceptRole || !file_->isEnabled()) return;
+            hadFocus_ = file_->hasFocus();
+            file_->setEnabled(false);
+            heldBack_ = true;
+        });
+        connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::giveBackFileField);
+    }
+
+    void done(int result) override {
+        giveBackFileField();
+        if (result == Accepted && !mayReplace()) return;  // the dialog stays, for another name
+        QPrintDialog::done(result);
+    }
+
+private:
+    // The file name field enabled again, with the focus it had.
+    void giveBackFileField() {
+        if (!heldBack_) return;
+        heldBack_ = false;
+        file_->setEnabled(true);
+        if (hadFocus_ && isVisible()) file_->setFocus();
+    }
+
+    // Whether printing may go on: no file is printed to, or none the write
+    // would replace (none there, or one it refuses with its reason), or the
+    // user answers はい to replacing it. Nothing here opens the file:
+    // stat() and access() follow links as the kernel does.
+    bool mayReplace() {
+        const QPrinter* p = printer();
+        if (p->outputFormat() != QPrinter::PdfFormat || p->outputFileName().isEmpty()) return true;
+        const QByteArray name = QFile::encodeName(p->outputFileName());
+        struct stat there {};
+        if (stat(name.constData(), &there) != 0 || !S_ISREG(there.st_mode) || access(name.constData(), W_OK) != 0)
+            return true;
+        const QString question = QStringLiteral("「%1」は既にあります。置き換えますか？").arg(ShownFileName(name));
+        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
+
+    QLineEdit* file_ = nullptr;
+    bool heldBack_ = false;
+    bool hadFocus_ = false;
+};
 #endif
 
 }  // namespace
@@ -117,7 +186,7 @@ std::optional<QString> PrintPage(QWidget* parent, QPrinter* printer, const Paint
     QPrinter chosen(QPrinter::HighResolution);
     chosen.setDocName(QStringLiteral("バイオリズム"));
     chosen.setPageOrientation(QPageLayout::Landscape);  // the chart is wide
-    QPrintDialog dialog(&chosen, parent);
+    PrintDialog dialog(&chosen, parent);
     dialog.setObjectName(QStringLiteral("printDialog"));
     dialog.setWindowTitle(QStringLiteral("印刷"));
     dialog.setOptionTabs({new PreviewTab(&chosen, paint)});

@@ -160,7 +160,7 @@ void frmtavo::nameControls() {
     pictavo_->setTipSource([this](QPoint at) { return dayTip(at); });
 }
 
-// Fields (the chart's steps): reads hyoji_su, disp_*, now_*, disp_tuusan, sei_tuusan; then walkTo's.
+// Fields (the chart's steps): reads hyoji_su, disp_* (Home: the clock), disp_tuusan, sei_tuusan; then walkTo's.
 void frmtavo::wireControls() {
     for (const DatePart part : DateFields::kParts) {
         DateCombo* field = (*dateFields_)[part];
@@ -171,11 +171,13 @@ void frmtavo::wireControls() {
     connect(pictavo_, &PictureBox::stepsAsked, this, [this](int steps, bool byChart) {
         walkTo(DisplayedDateTextsPlus(m_, steps * (byChart ? m_.hyoji_su : 1)));
     });
-    connect(pictavo_, &PictureBox::todayAsked, this, [this] { walkTo(TodayTexts(m_)); });
+    connect(pictavo_, &PictureBox::todayAsked, this, [this] { walkTo(DateTextsOf(clockToday())); });
     connect(pictavo_, &PictureBox::criticalDayAsked, this, [this](int direction) {
         walkTo(DisplayedDateTextsPlus(m_, DaysToCriticalDay(m_, direction)));
     });
 }
+
+std::chrono::year_month_day frmtavo::clockToday() const { return LocalToday(); }
 
 void frmtavo::buildMenu() {
     menuBar()->setAccessibleName(QStringLiteral("メニュー"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <memory>
 
 #include "rules/Checks.h"
@@ -49,6 +50,11 @@ protected:
     // Laid out for a screen of this width and height, in twips (a height of
     // 0: the height of the screen the window is on).
     frmtavo(Module1& m, int screenWidthTwips, int screenHeightTwips = 0);
+
+    // The day it is by the clock, read each time (LocalToday): where Home
+    // goes. A run that passes midnight goes on checking birth dates against
+    // the start-up day (now_*), but Home then shows the day it has become.
+    virtual std::chrono::year_month_day clockToday() const;
 
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -1,10 +1,14 @@
 // The main window's commands that keep or share the chart, driven by their
 // keys: F1, Ctrl+S through Qt's file dialog, Ctrl+P's print dialog with its
 // preview, all in Japanese, Ctrl+C with the chart and with a date field
-// focused; a failed save, a print to a file over one kept whole on a full
-// disk, and printers that fail.
+// focused; a failed save, prints to a file of each kind (new, replaced,
+// through links, a FIFO, a folder; one kept whole on a full disk), and
+// printers that fail.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,12 +29,16 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "desktop/ToolkitTexts.h"
 #include "startup/Module1.h"
 #include "support/LegendOracle.h"
 #include "support/ModalWatch.h"
+#include "support/TestUsers.h"
 #include "surface/ChartPicture.h"
 #include "windows/ChartActions.h"
 #include "windows/DateCombo.h"
@@ -107,6 +115,45 @@ private:
         QPageLayout layout_{QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)};
     };
     Engine engine_;
+};
+
+// Watches a step that must not block opening `path`: where the step has
+// not ended within `bound`, the other end of a FIFO there is opened, again
+// and again until the step ends (for reading and writing at once, which lets
+// an open for either go on), so that the step ends, and fails, rather than
+// hanging.
+class OpenWatchdog {
+public:
+    OpenWatchdog(QByteArray path, std::chrono::seconds bound)
+        : thread_([this, path = std::move(path), bound] {
+              std::unique_lock lock(mutex_);
+              if (endedChanged_.wait_for(lock, bound, [this] { return ended_; })) return;
+              fired_ = true;
+              do {
+                  const int fd = open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) close(fd);
+              } while (!endedChanged_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ended_; }));
+          }) {}
+    ~OpenWatchdog() { fired(); }
+    OpenWatchdog(const OpenWatchdog&) = delete;
+    OpenWatchdog& operator=(const OpenWatchdog&) = delete;
+    // The step has ended: whether the watch had to release it.
+    bool fired() {
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        endedChanged_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable endedChanged_;
+    bool ended_ = false;
+    bool fired_ = false;
+    std::thread thread_;  // last: it starts once the rest is there
 };
 
 class ChartActionsTest : public QObject {
@@ -188,11 +235,25 @@ class ChartActionsTest : public QObject {
         texts.removeAll(QString());
         return texts;
     }
+    // What became of 印刷 in the print dialog.
+    struct Printed {
+        QMessageBox::StandardButton answer = QMessageBox::Yes;  // to the question whether to replace the file
+        QString asked;          // the text of a box that came up over the dialog (that question)
+        bool keptOpen = false;  // the dialog was still open afterwards (then cancelled)
+        bool blocked = false;   // 印刷 had not returned within kMostForPrintButton
+    };
+    // However loaded the machine, 印刷 returns (the dialog closed, or a
+    // question answered) within this; a 印刷 that blocks on the file then
+    // has its FIFO's other end opened, so that the case fails instead of
+    // hanging.
+    static constexpr std::chrono::seconds kMostForPrintButton{40};
     // In the print dialog: the printer chosen is 「PDF ファイルに出力」, the
-    // file `name`; then 印刷, and はい when Qt asks whether to replace the
-    // file that is there (that question comes up in a loop of its own,
-    // inside this handler: a timer of its own answers it).
-    static void PrintToFile(QWidget* dialog, const QString& name, bool* asked) {
+    // file `name`; then 印刷, and `printed.answer` when the program asks
+    // whether to replace the file that is there (that question comes up in
+    // a loop of its own, inside this handler, where the case's ModalWatch
+    // cannot reach it: a timer of its own answers it, and closes any other
+    // box that comes up there).
+    static void PrintToFile(QWidget* dialog, const QString& name, Printed* printed) {
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         QVERIFY(printers);
         const int pdf = printers->findText(QStringLiteral("PDF ファイルに出力"));
@@ -204,16 +265,52 @@ class ChartActionsTest : public QObject {
         QTimer question;
         connect(&question, &QTimer::timeout, dialog, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box == dialog || !box->isVisible() || !box->button(QMessageBox::Yes)) return;
-            *asked = true;
-            box->button(QMessageBox::Yes)->click();
+            if (!box || box == dialog || !box->isVisible()) return;
+            printed->asked = box->text();
+            if (QAbstractButton* answer = box->button(printed->answer)) answer->click();
+            else box->reject();
         });
         question.start(5);
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(buttons && buttons->button(QDialogButtonBox::Ok));
-        buttons->button(QDialogButtonBox::Ok)->click();
-        QVERIFY(!dialog->isVisible());
+        {
+            OpenWatchdog watchdog(QFile::encodeName(name), kMostForPrintButton);
+            buttons->button(QDialogButtonBox::Ok)->click();
+            printed->blocked = watchdog.fired();
+        }
+        QVERIFY(file->isEnabled());
+        printed->keptOpen = dialog->isVisible();
+        if (printed->keptOpen) qobject_cast<QDialog*>(dialog)->reject();
     }
+    // What is in a folder: each entry's name and kind, a link with where it
+    // points, a regular file as a PDF or as `old`'s bytes.
+    static QStringList Listing(const QString& folder, const QByteArray& old) {
+        QStringList listing;
+        const auto flags = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QString& name : QDir(folder).entryList(flags, QDir::Name)) {
+            const QString path = QDir(folder).filePath(name);
+            struct stat st {};
+            if (lstat(QFile::encodeName(path).constData(), &st) != 0) {
+                listing << name + QStringLiteral(" gone");
+                continue;
+            }
+            QFile file(path);
+            const QByteArray bytes = S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            listing << name + (S_ISLNK(st.st_mode)    ? QStringLiteral(" → ") + QFile::symLinkTarget(path).section(u'/', -1)
+                               : S_ISFIFO(st.st_mode) ? QStringLiteral(" fifo")
+                               : S_ISDIR(st.st_mode)  ? QStringLiteral(" folder")
+                               : !S_ISREG(st.st_mode) ? QStringLiteral(" other")
+                               : bytes == old         ? QStringLiteral(" old")
+                               : bytes.startsWith("%PDF") ? QStringLiteral(" pdf")
+                                                          : QStringLiteral(" file of %1 bytes").arg(bytes.size()));
+        }
+        return listing;
+    }
+
+    // What a folder holds before a print to a file in it (beside nothing, a
+    // file of old bytes: old.pdf, with link.pdf pointing at it; dangling.pdf
+    // pointing at made.pdf, which is not there; fifo.pdf; folder.pdf).
+    enum class Setup { Nothing, File, LinkToFile, DanglingLink, Fifo, Folder };
     // The window's chart as it shows it: the kept image inside the frame.
     QImage ShownChart() { return Child<PictureBox>(w.get(), "pictavo")->surface().Image().convertToFormat(QImage::Format_RGB32); }
 
@@ -313,6 +410,53 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.jpg"});
     }
 
+    // A link another user laid in a shared folder (sticky, 1777) to the
+    // user's file is not followed by a save nor by a print to a PDF file: the
+    // 保存エラー and 印刷エラー boxes say why, and the file keeps its bytes.
+    // Its own CTest test runs it (chart_actions_shared_folder), which shows as
+    // not run where no user can be made.
+    void savingAndPrintingRefuseAnotherUsersLinkInASharedFolder() {
+        if (qEnvironmentVariableIsEmpty("RUN_CASES_WITH_USERS")) QSKIP("run by chart_actions_shared_folder");
+        const TestUser other;
+        if (!other.made()) QSKIP(qPrintable(QStringLiteral("no user of the test's own: ") + other.why()));
+        EnterBirth();
+        QTemporaryDir dir;
+        QVERIFY(chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);  // for the other user to reach
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("before");
+        f.close();
+        auto* actions = w->findChild<ChartActions*>();
+        QVERIFY(actions);
+        for (const bool printing : {false, true}) {
+            const QString link = shared + (printing ? QStringLiteral("/chart.pdf") : QStringLiteral("/chart.png"));
+            const QByteArray from = QFile::encodeName(kept), at = QFile::encodeName(link);
+            QVERIFY(other.run([&] { return symlink(from.constData(), at.constData()) == 0; }));
+            SeenBox box;
+            WhenBox(box);
+            if (printing) {
+                QPrinter printer;
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(link);
+                QVERIFY(!actions->printOn(printer));
+            } else {
+                QVERIFY(!actions->saveTo(link));
+            }
+            QCOMPARE(box.title, printing ? QStringLiteral("印刷エラー") : QStringLiteral("保存エラー"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.text, QStringLiteral("「%1」はだれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーの"
+                                              "シンボリックリンクなので、書き込みません。")
+                                   .arg(link));
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("before"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pdf"});
+    }
+
     // Ctrl+C: the chart box as an image with the sentence beside it; in a
     // date field, the field's selected text only.
     void ctrlCCopiesTheChartOrTheFieldsText() {
@@ -362,78 +506,123 @@ private slots:
         QVERIFY(pdf.readAll().startsWith("%PDF"));
     }
 
-    // Ctrl+P printed to a PDF file through the dialog: a new file, or one
-    // that is there replaced (after Qt's question), is a whole PDF of one
-    // landscape page with the chart's legend, as poppler reads it. Where the
-    // disk has no room for it (a file-size limit, the writes failing as on a
-    // full disk), a 印刷エラー box says why and the file that was there keeps
-    // every byte; nothing is left beside it.
-    void printToFileWritesAWholePdfOrKeepsTheOldFile_data() {
-        QTest::addColumn<bool>("existing");
-        QTest::addColumn<bool>("full");
-        QTest::newRow("new file") << false << false;
-        QTest::newRow("over a file") << true << false;
-        QTest::newRow("over a file, disk full") << true << true;
+    // Ctrl+P printed to a PDF file through the dialog, for each kind of
+    // target. The dialog never opens the file itself (a FIFO would hold the
+    // program in open() until something opened its other end; a dangling
+    // link would be replaced by a file), asks whether to replace only a file
+    // the write would replace, and leaves the rest to the write, as Ctrl+S
+    // does. What it writes is a whole PDF of one landscape page with the
+    // chart's legend, as poppler reads it; a link, dangling or not, is kept
+    // and the file it names written. What cannot be written (a FIFO, a
+    // folder, a name in no folder, a full disk: a file-size limit, the
+    // writes failing as on a full disk) is refused in a 印刷エラー box with
+    // the write's reason and left as it was, a file that was there every
+    // byte of it; nothing is left beside it. いいえ to replacing a file
+    // keeps the dialog open, for another name.
+    void printToFileGoesThroughTheWrite_data() {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("name");       // printed to, in the test's folder
+        QTest::addColumn<bool>("yes");           // the answer to replacing a file
+        QTest::addColumn<bool>("full");          // the disk full
+        QTest::addColumn<bool>("asked");         // whether to replace the file
+        QTest::addColumn<QString>("reason");     // the box's sentence (%1: the name); none: no box
+        QTest::addColumn<QStringList>("after");  // the folder afterwards (Listing)
+        const QString unwritten = QStringLiteral("「%1」を書き込めませんでした（%2）。");
+        const QString kept = QStringLiteral("元のファイルはそのままです。");
+        QTest::newRow("a new file") << Setup::Nothing << "new.pdf" << true << false << false << QString()
+                                    << QStringList{"new.pdf pdf"};
+        QTest::newRow("over a file") << Setup::File << "old.pdf" << true << false << true << QString()
+                                     << QStringList{"old.pdf pdf"};
+        QTest::newRow("over a file, いいえ") << Setup::File << "old.pdf" << false << false << true << QString()
+                                            << QStringList{"old.pdf old"};
+        QTest::newRow("over a file, disk full")
+            << Setup::File << "old.pdf" << true << true << true
+            << unwritten.arg(QStringLiteral("%1"), QStringLiteral("ディスクがいっぱいです")) + kept
+            << QStringList{"old.pdf old"};
+        QTest::newRow("through a link to a file") << Setup::LinkToFile << "link.pdf" << true << false << true
+                                                  << QString() << QStringList{"link.pdf → old.pdf", "old.pdf pdf"};
+        QTest::newRow("through a dangling link") << Setup::DanglingLink << "dangling.pdf" << true << false << false
+                                                 << QString() << QStringList{"dangling.pdf → made.pdf", "made.pdf pdf"};
+        QTest::newRow("a FIFO")
+            << Setup::Fifo << "fifo.pdf" << true << false << false
+            << QStringLiteral("「%1」は普通のファイルではない（装置や名前付きパイプなど）ので、書き込みません。")
+            << QStringList{"fifo.pdf fifo"};
+        QTest::newRow("a folder") << Setup::Folder << "folder.pdf" << true << false << false
+                                  << QStringLiteral("「%1」はフォルダなので、書き込みません。")
+                                  << QStringList{"folder.pdf folder"};
+        QTest::newRow("in no folder") << Setup::Nothing << "none/chart.pdf" << true << false << false
+                                      << unwritten.arg(QStringLiteral("%1"), QStringLiteral("そのフォルダがありません"))
+                                      << QStringList{};
     }
-    void printToFileWritesAWholePdfOrKeepsTheOldFile() {
-        QFETCH(bool, existing);
+    void printToFileGoesThroughTheWrite() {
+        QFETCH(Setup, setup);
+        QFETCH(QString, name);
+        QFETCH(bool, yes);
         QFETCH(bool, full);
+        QFETCH(bool, asked);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, after);
         const ToolkitTexts japanese;
         EnterBirth();
         QTemporaryDir dir;
-        const QString target = dir.filePath(QStringLiteral("old.pdf"));
-        const QByteArray before(1200, 'x');
-        if (existing) {
-            QFile old(target);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            QCOMPARE(old.write(before), before.size());
+        const QString target = dir.filePath(name);
+        const QByteArray old(1200, 'x');
+        const QByteArray at = QFile::encodeName(dir.path()) + '/';
+        if (setup == Setup::File || setup == Setup::LinkToFile) {
+            QFile file(dir.filePath(QStringLiteral("old.pdf")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(old), old.size());
         }
-        bool asked = false;
-        WhenModal([&](QWidget* dialog) { PrintToFile(dialog, target, &asked); });
+        if (setup == Setup::LinkToFile) QCOMPARE(symlink("old.pdf", at + "link.pdf"), 0);
+        if (setup == Setup::DanglingLink) QCOMPARE(symlink("made.pdf", at + "dangling.pdf"), 0);
+        if (setup == Setup::Fifo) QCOMPARE(mkfifo(at + "fifo.pdf", 0600), 0);
+        if (setup == Setup::Folder) QCOMPARE(mkdir(at + "folder.pdf", 0700), 0);
+        Printed printed;
+        printed.answer = yes ? QMessageBox::Yes : QMessageBox::No;
+        WhenModal([&](QWidget* dialog) { PrintToFile(dialog, target, &printed); });
         SeenBox box;
-        if (full) WhenBox(box);
+        if (!reason.isEmpty()) WhenBox(box);
         // No file of this process may grow past 4 KiB meanwhile: the page's
         // PDF is larger, and its write fails as on a full disk (EFBIG, with
         // the signal that would end the process ignored).
         rlimit was {};
         QVERIFY(getrlimit(RLIMIT_FSIZE, &was) == 0);
-        struct sigaction ignore {}, kept {};
+        struct sigaction ignore {}, keptAction {};
         ignore.sa_handler = SIG_IGN;
         if (full) {
             const rlimit small{4096, was.rlim_max};
             QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-            sigaction(SIGXFSZ, &ignore, &kept);
+            sigaction(SIGXFSZ, &ignore, &keptAction);
         }
         Key(Qt::Key_P, Qt::ControlModifier);
         if (full) {
             setrlimit(RLIMIT_FSIZE, &was);
-            sigaction(SIGXFSZ, &kept, nullptr);
+            sigaction(SIGXFSZ, &keptAction, nullptr);
         }
-        QCOMPARE(asked, existing);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
-        QFile written(target);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        const QByteArray after = written.readAll();
-        if (full) {
+        QVERIFY2(!printed.blocked, "印刷 blocked on the file until its other end was opened");
+        QCOMPARE(printed.asked, asked ? QStringLiteral("「%1」は既にあります。置き換えますか？").arg(target) : QString());
+        QCOMPARE(printed.keptOpen, asked && !yes);
+        QCOMPARE(Listing(dir.path(), old), after);
+        if (!reason.isEmpty()) {
             QCOMPARE(box.title, QStringLiteral("印刷エラー"));
             QCOMPARE(box.icon, QMessageBox::Critical);
-            QVERIFY2(box.text.contains(QStringLiteral("old.pdf")) && box.text.contains(QStringLiteral("ディスクがいっぱいです")) &&
-                         box.text.contains(QStringLiteral("元のファイルはそのままです")),
-                     qPrintable(box.text));
-            QCOMPARE(QCryptographicHash::hash(after, QCryptographicHash::Md5),
-                     QCryptographicHash::hash(before, QCryptographicHash::Md5));
-            return;
+            QCOMPARE(box.text, reason.arg(target));
         }
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {target});
-        QVERIFY(info.waitForFinished(30000));
-        const QString facts = QString::fromUtf8(info.readAllStandardOutput());
-        QCOMPARE(info.exitCode(), 0);
-        QVERIFY2(QRegularExpression(QStringLiteral("\\nPages: +1\\n")).match(facts).hasMatch(), qPrintable(facts));
-        const auto size = QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts")).match(facts);
-        QVERIFY2(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(facts));
-        const std::string wrong = legend_oracle::LegendMismatch(target, dir.path());
-        QVERIFY2(wrong.empty(), wrong.c_str());
+        for (const QString& entry : after) {
+            if (!entry.endsWith(QLatin1String(" pdf"))) continue;
+            const QString pdf = dir.filePath(entry.section(u' ', 0, 0));
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {pdf});
+            QVERIFY(info.waitForFinished(30000));
+            const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+            QCOMPARE(info.exitCode(), 0);
+            QVERIFY2(QRegularExpression(QStringLiteral("\\nPages: +1\\n")).match(facts).hasMatch(), qPrintable(facts));
+            const auto size = QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts")).match(facts);
+            QVERIFY2(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(facts));
+            QTemporaryDir pages;
+            const std::string wrong = legend_oracle::LegendMismatch(pdf, pages.path());
+            QVERIFY2(wrong.empty(), wrong.c_str());
+        }
     }
 
     // A page printed to a file is the page Qt's own printer writes in place:

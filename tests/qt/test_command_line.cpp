@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -51,6 +52,7 @@
 #include "support/CurveOracle.h"
 #include "support/LegendOracle.h"
 #include "support/QtTestMain.h"
+#include "support/TestUsers.h"
 #include "windows/frmtavo.h"
 
 #ifndef PROGRAM_PATH
@@ -62,6 +64,9 @@
 #ifndef WRITE_FAULTS
 #error "WRITE_FAULTS must name the library of faults in the file system (write_faults.cpp)"
 #endif
+#ifndef WHOLE_FILE_WRITER
+#error "WHOLE_FILE_WRITER must name the program that writes a file with a second thread (whole_file_writer.cpp)"
+#endif
 
 namespace {
 
@@ -71,6 +76,11 @@ using namespace curve_oracle;
 // The chart box of a 1024-pixel screen: the screen less an inch (96 px) for
 // the window, less 400 twips (26.7 px) for the chart's margins, rounded.
 constexpr int kDefaultWidth = 901;
+
+// How long a run of the program may take before a case gives it up: one
+// writing a picture 10 000 pixels wide takes 7 s in the AddressSanitizer
+// build on a loaded machine of two cores.
+constexpr int kRunBoundMs = 120000;
 
 struct Result {
     int code = -1;
@@ -100,7 +110,7 @@ Result RunProgram(const QStringList& args, const QString& prefix = {}, bool with
                 {QStringLiteral("-c"), prefix + QStringLiteral(" '%1' ").arg(program) + quoted.join(u' ')});
     }
     Result r;
-    if (!p.waitForFinished(30000)) {
+    if (!p.waitForFinished(kRunBoundMs)) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -123,16 +133,11 @@ Result RunWithBytes(const std::vector<QByteArray>& args, const QString& folder) 
     return RunProgram(hex, {}, false, QStringLiteral("python3"));
 }
 
-// The lines on standard error: the program's own, the toolkit being kept quiet.
-// The program's own lines on standard error. Where the system's font cache
-// is older than its fonts and no cache folder is writable (a user without a
-// home), fontconfig says so itself as the fonts are first read, before any
-// line of the program's: those lines are fontconfig's, not ours.
-QStringList OwnLines(const QString& err) {
-    QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
-    while (!lines.isEmpty() && lines.front().startsWith(QLatin1String("Fontconfig "))) lines.removeFirst();
-    return lines;
-}
+// The lines on standard error, each the program's own: the toolkit is kept
+// quiet, and fontconfig, on the tests' font configuration (FONTCONFIG_FILE)
+// whose caches CTest's fixture font_caches made first, has nothing to write
+// nor to say, whatever the state of the machine's own cache.
+QStringList OwnLines(const QString& err) { return err.split(u'\n', Qt::SkipEmptyParts); }
 
 QByteArray Contents(const QString& path) {
     QFile f(path);
@@ -188,6 +193,55 @@ TEST(CommandLine, HelpAndVersionWithoutADisplay) {
         EXPECT_EQ(r.out, QStringLiteral("pemu-biorhythm 1.0.0\n"));
         EXPECT_EQ(r.err, QString());
     }
+}
+
+// The exit status section of a manual page (its title `section`): each
+// code with its item's text, the page's requests and font changes left out.
+std::map<int, QString> ExitStatusOfManualPage(const QString& page, const QString& section) {
+    const QString text = QString::fromUtf8(Contents(QStringLiteral(MANUAL_DIR "/") + page));
+    const qsizetype start = text.indexOf(QStringLiteral("\n.SH ") + section + u'\n');
+    const qsizetype end = text.indexOf(QStringLiteral("\n.SH "), start + 1);
+    std::map<int, QString> items;
+    int code = -1;
+    const QStringList lines = text.mid(start, end - start).split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i - 1] == QLatin1String(".TP") && lines[i].startsWith(QLatin1String(".B ")))
+            code = lines[i].mid(3).toInt();
+        else if (code >= 0 && !lines[i].startsWith(u'.'))
+            items[code] += QString(lines[i]).remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]"))).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    }
+    return items;
+}
+
+// --help's exit codes each with the meaning the manual page gives it: the
+// Japanese page's item for the code opens with --help's words for it, and
+// the English page lists the same codes.
+TEST(CommandLine, HelpsExitCodesMeanWhatTheManualPageSays) {
+    const Result r = RunProgram({QStringLiteral("--help")});
+    ASSERT_EQ(r.code, 0);
+    const QString heading = QStringLiteral("終了コード: ");
+    const qsizetype codes = r.out.indexOf(heading);
+    ASSERT_GE(codes, 0) << r.out.toStdString();
+    std::map<int, QString> help;
+    const QString listed = r.out.mid(codes + heading.size()).remove(u'\n');
+    for (const QString& entry : listed.split(QRegularExpression(QStringLiteral("、(?=[0-9])")))) {
+        const qsizetype space = entry.indexOf(u' ');
+        help[entry.left(space).toInt()] = entry.mid(space + 1);
+    }
+    const std::map<int, QString> japanese = ExitStatusOfManualPage(QStringLiteral("pemu-biorhythm.ja.1"), QStringLiteral("終了ステータス"));
+    const std::map<int, QString> english = ExitStatusOfManualPage(QStringLiteral("pemu-biorhythm.1"), QStringLiteral("EXIT STATUS"));
+    const auto codesOf = [](const std::map<int, QString>& items) {
+        std::vector<int> list;
+        for (const auto& item : items) list.push_back(item.first);
+        return list;
+    };
+    ASSERT_FALSE(japanese.empty());
+    EXPECT_EQ(codesOf(help), codesOf(japanese));
+    EXPECT_EQ(codesOf(english), codesOf(japanese));
+    for (const auto& [code, meaning] : help)
+        EXPECT_TRUE(japanese.count(code) && japanese.at(code).startsWith(meaning))
+            << code << " " << meaning.toStdString() << ": the manual page says "
+            << (japanese.count(code) ? japanese.at(code) : QString()).toStdString();
 }
 
 // The built program copied alone into an empty folder writes every format.
@@ -488,8 +542,20 @@ TEST(CommandLine, UnwritableTargetsSayWhyAndLeaveEverythingAsItWas) {
                           QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(reachable.path(), everyone);
     QFile::setPermissions(copy, everyone);
-    const QString asUser = geteuid() == 0 ? QStringLiteral("cd '%1' && exec setpriv --reuid=65534 --regid=65534 --clear-groups")
-                                                .arg(reachable.path())
+    // And the tests' font configuration with its caches, copied there too.
+    QString fonts;
+    if (const QString config = qEnvironmentVariable("FONTCONFIG_FILE"); !config.isEmpty()) {
+        const QString caches = QFileInfo(config).dir().filePath(QStringLiteral("cache"));
+        const QString copiedCaches = reachable.filePath(QStringLiteral("cache"));
+        ASSERT_TRUE(QDir().mkpath(copiedCaches));
+        for (const QString& name : QDir(caches).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(caches + u'/' + name, copiedCaches + u'/' + name)) << name.toStdString();
+        const QString copiedConfig = reachable.filePath(QStringLiteral("fonts.conf"));
+        Write(copiedConfig, QString::fromUtf8(Contents(config)).replace(caches, copiedCaches).toUtf8());
+        fonts = QStringLiteral(" env FONTCONFIG_FILE='%1'").arg(copiedConfig);
+    }
+    const QString asUser = geteuid() == 0 ? QStringLiteral("cd '%1' && exec setpriv --reuid=65534 --regid=65534 --clear-groups%2")
+                                                .arg(reachable.path(), fonts)
                                           : QStringLiteral("exec");
     const QString lockedFile = locked + QStringLiteral("/chart.png");
     const Result denied = RunProgram({"--birth", "1990-05-12", "--output", lockedFile}, asUser, false, copy);
@@ -586,60 +652,138 @@ TEST(CommandLine, EachFailureOfAWriteIsSaidInJapaneseAndLeavesTheOldFile) {
         }
 }
 
-// Starts the program with `args` and the fault library holding it in `hold`
-// (write or fdatasync) on files in `folder`; once it is held there, sends it
-// `sent`. Gives the signal that ended it, 0 when it ended otherwise, -1 when
-// it was never held.
-int SignalWhileHeld(const QStringList& args, const QString& folder, const QString& faults, const char* hold, int sent) {
-    int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0) return -1;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        bool dropped = false;
-        for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "ASAN_OPTIONS="})
-            dropped = dropped || v.rfind(name, 0) == 0;
-        if (!dropped) env.push_back(v);
+// Whether `signal` waits, held back, for the process `pid`: for the process
+// or for its first thread (its writer's).
+bool Pending(pid_t pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/task/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
+            if (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (signal - 1))) return true;
+    return false;
+}
+
+// A program started with the fault library holding it in `hold` on files in
+// `folder` (write_faults.cpp), as from a terminal: the ending signals with
+// their default actions. Where it is `resumable`, the call held goes on at
+// resume(); otherwise only a signal ends the wait.
+class HeldProgram {
+public:
+    HeldProgram(std::vector<std::string> argv, const QString& folder, const QString& faults, const char* hold,
+                bool resumable) {
+        if (pipe2(ready_, O_CLOEXEC) != 0 || pipe2(resume_, O_CLOEXEC) != 0) return;
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            bool dropped = false;
+            for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "ASAN_OPTIONS="})
+                dropped = dropped || v.rfind(name, 0) == 0;
+            if (!dropped) env.push_back(v);
+        }
+        for (const std::string& v : FaultEnvironment(folder, faults)) env.push_back(v);
+        env.push_back(std::string("WRITE_FAULT_HOLD=") + hold);
+        env.push_back("WRITE_FAULT_HOLD_FD=" + std::to_string(ready_[1]));
+        if (resumable) env.push_back("WRITE_FAULT_RESUME_FD=" + std::to_string(resume_[0]));
+        std::vector<char*> envp, argvp;
+        for (std::string& v : env) envp.push_back(v.data());
+        for (std::string& a : argv) argvp.push_back(a.data());
+        envp.push_back(nullptr);
+        argvp.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            fcntl(ready_[1], F_SETFD, 0);
+            fcntl(resume_[0], F_SETFD, 0);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            for (const int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            execve(argvp[0], argvp.data(), envp.data());
+            _exit(127);
+        }
+        close(ready_[1]);
+        close(resume_[0]);
     }
-    for (const std::string& v : FaultEnvironment(folder, faults)) env.push_back(v);
-    env.push_back(std::string("WRITE_FAULT_HOLD=") + hold);
-    env.push_back("WRITE_FAULT_HOLD_FD=" + std::to_string(ready[1]));
+    ~HeldProgram() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(ready_[0]);
+        close(resume_[1]);
+    }
+    HeldProgram(const HeldProgram&) = delete;
+    HeldProgram& operator=(const HeldProgram&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Waits until it is held: a byte on the pipe (false when it ended first).
+    bool Held() {
+        pollfd p{ready_[0], POLLIN, 0};
+        char byte = 0;
+        return pid_ > 0 && poll(&p, 1, 30000) == 1 && read(ready_[0], &byte, 1) == 1;
+    }
+    // Whether it has ended, after waiting up to `ms`: the pipe closed, its
+    // one writer gone (a byte on it is a hold again, not an end).
+    bool Ended(int ms) {
+        const auto until = steady_clock::now() + milliseconds(ms);
+        for (;;) {
+            pollfd p{ready_[0], POLLIN, 0};
+            const auto left = duration_cast<milliseconds>(until - steady_clock::now()).count();
+            if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) != 1) return false;
+            char byte = 0;
+            if (read(ready_[0], &byte, 1) != 1) return true;
+        }
+    }
+    void Resume() {
+        const char byte = 1;
+        if (write(resume_[1], &byte, 1) != 1) kill(pid_, SIGKILL);
+    }
+    // How it ended, once it has (killed when it has not within 30 s): the
+    // signal that ended it, or 0 (its exit code then in ExitCode()).
+    int Wait() {
+        if (!Ended(30000)) kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    int ExitCode() const { return exitCode_; }
+
+private:
+    int ready_[2] = {-1, -1}, resume_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool waited_ = false;
+    int exitCode_ = -1;
+};
+
+// Starts `argv` held in `hold`; once it is held there, sends it `sent`.
+// Where the call is `resumed`, it goes on once the signal has either ended
+// the program or waits for it, held back; otherwise it waits for the signal.
+// Gives the signal that ended it, 0 when it ended otherwise, -1 when it was
+// never held.
+int SignalWhileHeld(std::vector<std::string> argv, const QString& folder, const QString& faults, const char* hold,
+                    int sent, bool resumed = false) {
+    HeldProgram program(std::move(argv), folder, faults, hold, resumed);
+    if (!program.Held()) return -1;
+    kill(program.pid(), sent);
+    if (resumed) {
+        const auto until = steady_clock::now() + 30s;
+        bool ended = false;
+        while (!ended && !Pending(program.pid(), sent) && steady_clock::now() < until) ended = program.Ended(10);
+        if (!ended) program.Resume();
+    }
+    return program.Wait();
+}
+
+// The same for the program with `args`.
+int SignalWhileHeld(const QStringList& args, const QString& folder, const QString& faults, const char* hold, int sent) {
     std::vector<std::string> argv{PROGRAM_PATH};
     for (const QString& a : args) argv.push_back(a.toStdString());
-    std::vector<char*> envp, argvp;
-    for (std::string& v : env) envp.push_back(v.data());
-    for (std::string& a : argv) argvp.push_back(a.data());
-    envp.push_back(nullptr);
-    argvp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // As from a terminal: the ending signals with their default actions.
-        fcntl(ready[1], F_SETFD, 0);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        for (const int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execve(argvp[0], argvp.data(), envp.data());
-        _exit(127);
-    }
-    close(ready[1]);
-    // Held: a byte on the pipe. Ended: the pipe closed, its one writer gone.
-    pollfd p{ready[0], POLLIN, 0};
-    char byte = 0;
-    const bool held = poll(&p, 1, 30000) == 1 && read(ready[0], &byte, 1) == 1;
-    kill(pid, held ? sent : SIGKILL);
-    p = {ready[0], POLLIN, 0};
-    if (poll(&p, 1, 30000) != 1) kill(pid, SIGKILL);  // not ended by the signal
-    close(ready[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!held) return -1;
-    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return SignalWhileHeld(argv, folder, faults, hold, sent);
 }
 
 // SIGTERM, SIGHUP or SIGINT while the file is being written ends the program
@@ -686,6 +830,72 @@ TEST(CommandLine, EndingSignalsWhileAFileIsWrittenLeaveOnlyTheOldFile) {
             if (earlier) {
                 EXPECT_EQ(Contents(target), old) << what;
             }
+        }
+}
+
+// The windows write from one thread of several: SIGTERM, SIGHUP or SIGINT
+// that comes while the writer's thread holds it back, as it does from the
+// moment a hidden name is made until it is published or gone, is taken by
+// another thread. It still ends the program by that signal, and only once
+// the writer has left no name of its own: held just after an unnamed file
+// got its hidden name (linkat), the step goes on to the target's name and
+// the new file stands whole; just after a hidden file was made (its openat),
+// the folder is as it was, the old file with its old bytes or nothing.
+TEST(WholeFile, EndingSignalsTakenByAnotherThreadLeaveNoHiddenFile) {
+    const struct {
+        int signal;
+        const char* hold;
+        const char* faults;
+        bool earlier;
+        const char* after;  // the target's bytes afterwards, nullptr for none
+    } cases[] = {
+        {SIGTERM, "linkat", "", true, "the new file's bytes"},
+        {SIGINT, "linkat", "", true, "the new file's bytes"},
+        {SIGHUP, "create", "tmpfile:EOPNOTSUPP", true, "the old file's bytes"},
+        {SIGTERM, "create", "tmpfile:EOPNOTSUPP", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(strsignal(c.signal)) + " after " + c.hold + " " + c.faults +
+                                 (c.earlier ? " over a file" : "");
+        QTemporaryDir dir;
+        const QString folder = Canonical(dir);
+        const QString target = folder + QStringLiteral("/chart.csv");
+        const QByteArray old = "the old file's bytes";
+        if (c.earlier) Write(target, old);
+        const int ended = SignalWhileHeld({WHOLE_FILE_WRITER, target.toStdString(), "the new file's bytes"}, folder,
+                                          QString::fromLatin1(c.faults), c.hold, c.signal, true);
+        EXPECT_EQ(ended, c.signal) << what;
+        EXPECT_EQ(Listed(Entries(folder)), c.after ? "chart.csv" : "") << what;
+        if (c.after) {
+            EXPECT_EQ(Contents(target), c.after) << what;
+        }
+    }
+}
+
+// Once the new file has the target's name, the folder is synced, so that a
+// crash cannot take the name away again: held in that sync, the folder
+// already holds the new file by the target's name and nothing else; let go,
+// the program ends well. Through an unnamed and through a hidden file, new
+// and over a file.
+TEST(CommandLine, TheFolderIsSyncedOnceTheNewNameStands) {
+    QTemporaryDir plain;
+    const QString reference = plain.filePath(QStringLiteral("chart.csv"));
+    ASSERT_EQ(RunProgram({"--birth", "1990-05-12", "--output", reference}).code, 0);
+    for (const char* faults : {"", "tmpfile:EOPNOTSUPP"})
+        for (const bool earlier : {true, false}) {
+            const std::string what = std::string(faults) + (earlier ? " over a file" : "");
+            QTemporaryDir dir;
+            const QString folder = Canonical(dir);
+            const QString target = folder + QStringLiteral("/chart.csv");
+            if (earlier) Write(target, "old");
+            HeldProgram program({PROGRAM_PATH, "--birth", "1990-05-12", "--output", target.toStdString()}, folder,
+                                QString::fromLatin1(faults), "fsync", true);
+            ASSERT_TRUE(program.Held()) << what << ": the folder never synced";
+            EXPECT_EQ(Listed(Entries(folder)), "chart.csv") << what;
+            EXPECT_TRUE(Contents(target) == Contents(reference)) << what;
+            program.Resume();
+            EXPECT_EQ(program.Wait(), 0) << what;
+            EXPECT_EQ(program.ExitCode(), 0) << what;
         }
 }
 
@@ -1045,6 +1255,65 @@ TEST(CommandLine, UnusableScaleFactorsAreRefused) {
     }
 }
 
+// An option given twice with two values is a usage error naming both, as
+// GNU sort refuses a second -o: which one was meant cannot be told, and
+// nothing is written. The same value twice (as typed), or an option that
+// takes none given twice, is taken once.
+TEST(CommandLine, AnOptionGivenTwiceWithTwoValuesIsAUsageError) {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept.csv"));
+    const QString other = dir.filePath(QStringLiteral("other.csv"));
+    Write(kept, "kept");
+    const struct {
+        QStringList args;
+        const char* says;  // the first line
+    } refused[] = {
+        {{"-b", "1990-05-12", "-b", "1991-01-01", "-o", kept}, "「--birth」が二度、違う値で指定されています（「1990-05-12」と「1991-01-01」）。"},
+        {{"--bir=1990-05-12", "-b1990/5/12", "-o", kept}, "「--birth」が二度、違う値で指定されています（「1990-05-12」と「1990/5/12」）。"},
+        {{"-b", "1990-05-12", "-d", "2014-03-15", "--date", "2014-03-16", "-o", kept}, "「--date」が二度、違う値で指定されています（「2014-03-15」と「2014-03-16」）。"},
+        {{"-b", "1990-05-12", "-o", kept, "--output=" + other}, nullptr},  // the names, worked out below
+        {{"-b", "1990-05-12", "-o", kept, "-w", "640", "-w640.0"}, "「--width」が二度、違う値で指定されています（「640」と「640.0」）。"},
+        {{"-b", "1990-05-12", "-o", dir.filePath("x.png"), "--scale", "2", "--scal=3"}, "「--scale」が二度、違う値で指定されています（「2」と「3」）。"},
+        {{"-platform", "xcb", "--platform=wayland", "-b", "1990-05-12"}, "「-platform」が二度、違う値で指定されています（「xcb」と「wayland」）。"},
+        {{"-style", "fusion", "-style", "windows"}, "「-style」が二度、違う値で指定されています（「fusion」と「windows」）。"},
+        {{"-display", ":1", "-display", ":2", "--help"}, "「-display」が二度、違う値で指定されています（「:1」と「:2」）。"},
+        // The first unknown option still comes first.
+        {{"-b", "1990-05-12", "-b", "1991-01-01", "--colour=red"}, "「--colour」というオプションはありません。"},
+    };
+    for (const auto& c : refused) {
+        const Result r = RunProgram(c.args);
+        const std::string what = c.args.join(u' ').toStdString();
+        const QString says = c.says ? QString::fromUtf8(c.says)
+                                    : QStringLiteral("「--output」が二度、違う値で指定されています（「%1」と「%2」）。").arg(kept, other);
+        EXPECT_EQ(r.code, 64) << what;
+        EXPECT_EQ(OwnLines(r.err), (QStringList{QStringLiteral("pemu-biorhythm: ") + says,
+                                                QStringLiteral("詳しくは「pemu-biorhythm --help」で見られます。")}))
+            << what << "\n" << r.err.toStdString();
+        EXPECT_EQ(r.out, QString()) << what;
+        EXPECT_EQ(Contents(kept), "kept") << what;
+        EXPECT_FALSE(QFileInfo::exists(other)) << what;
+    }
+    const struct {
+        QStringList args;
+        const char* starts;  // standard output
+    } taken[] = {
+        {{"-b", "1990-05-12", "--birth", "1990-05-12", "-d", "2014-03-15", "--d=2014-03-15", "-o", "-", "-o", "-"}, "日付,"},
+        {{"-hh", "--help"}, "使い方: pemu-biorhythm"},
+        {{"-v", "--version", "-v"}, "pemu-biorhythm 1.0.0\n"},
+    };
+    for (const auto& c : taken) {
+        const Result r = RunProgram(c.args);
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QString::fromUtf8(c.starts))) << what << ": " << r.out.left(80).toStdString();
+    }
+    // The table of the day given once, however often it is repeated.
+    const Result once = RunProgram({"-b", "1990-05-12", "-d", "2014-03-15", "-o", "-"});
+    const Result twice = RunProgram(taken[0].args);
+    EXPECT_EQ(once.code, 0);
+    EXPECT_EQ(twice.out, once.out);
+}
+
 // Every line that echoes an argument shows its control characters (and
 // bytes that are not UTF-8) escaped, so that none reaches the terminal; and a
 // file name is written as the bytes given, Shift_JIS or not.
@@ -1232,6 +1501,232 @@ TEST(CommandLine, EachKindOfTargetIsWrittenThroughItsLinksWhichAreKept) {
     QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), top.path()});
 }
 
+// A copy of the program in `top` that any user may run (the build folder
+// may lie in one that only its owner can enter), or nothing.
+QString CopyForEveryone(const QTemporaryDir& top) {
+    const QString program = top.filePath(QStringLiteral("pemu-biorhythm"));
+    const QByteArray folder = QFile::encodeName(top.path()), copy = QFile::encodeName(program);
+    if (!QFile::copy(QStringLiteral(PROGRAM_PATH), program) || chmod(folder.constData(), 0755) != 0 ||
+        chmod(copy.constData(), 0755) != 0)
+        return {};
+    return program;
+}
+
+// A link to what the program has open as its standard output (/dev/stdout,
+// /proc/self/fd/1) is refused for what that is: a pipe is no regular file,
+// and a file that the shell opened (> or >>) is not replaced behind the
+// descriptor. Nothing is written, the file keeps its bytes.
+TEST(CommandLine, LinksToAnOpenFileAreRefusedForWhatTheyAre) {
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output.txt"));
+    const QString pipeLine = QStringLiteral("pemu-biorhythm: 「%1」は普通のファイルではない（装置や名前付きパイプなど）ので、書き込みません。");
+    const QString fileLine = QStringLiteral("pemu-biorhythm: 「%1」は開いているファイル（/dev/stdout や /proc/self/fd/1 など）を指すので、書き込みません。");
+    const struct {
+        const char* link;
+        const char* to;
+        QString prefix;  // standard output a pipe when empty
+        QString says;
+        const char* kept;  // the file's bytes afterwards (the shell's > empties it)
+    } cases[] = {
+        {"stdout.csv", "/dev/stdout", {}, pipeLine, "earlier\n"},
+        {"fd1.csv", "/proc/self/fd/1", {}, pipeLine, "earlier\n"},
+        {"stdout.png", "/dev/stdout", QStringLiteral("exec >'%1'").arg(output), fileLine, ""},
+        {"fd1.csv", "/proc/self/fd/1", QStringLiteral("exec >>'%1'").arg(output), fileLine, "earlier\n"},
+    };
+    for (const auto& c : cases) {
+        Write(output, "earlier\n");
+        const QString link = dir.filePath(QString::fromLatin1(c.link));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(c.to), link));
+        const QStringList before = Entries(dir.path());
+        const Result r = RunProgram({"--birth", "1990-05-12", "--output", link}, c.prefix);
+        EXPECT_EQ(r.code, 3) << c.link << " -> " << c.to;
+        EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(), c.says.arg(link).toStdString()) << c.to;
+        EXPECT_EQ(r.out, QString()) << c.to;
+        EXPECT_EQ(Contents(output), c.kept) << c.to;
+        EXPECT_EQ(Entries(dir.path()), before) << c.to;
+        EXPECT_EQ(LinkText(QFile::encodeName(link)), c.to);
+    }
+}
+
+// In a folder anyone may write to and only owners may take from (sticky,
+// 1777, as /tmp), a link is followed only when it is the user's own or the
+// folder owner's, and another user's file is not replaced: for root as for
+// anyone, whatever the machine's fs.protected_symlinks says. Elsewhere links
+// are followed as ever. Two users of the test's own: the owner, who runs the
+// program, and another, who lays links to the owner's private file.
+TEST(CommandLine, SharedFoldersKeepOtherUsersLinksAndFilesFromSteeringTheWrite) {
+    const TestUser owner, other;
+    if (!owner.made() || !other.made()) GTEST_SKIP() << "no users of the test's own: " << owner.why().toStdString();
+    QTemporaryDir top;
+    const QString program = CopyForEveryone(top);
+    ASSERT_FALSE(program.isEmpty());
+
+    enum class By { Owner, Other, Root };
+    struct Made {
+        By by;
+        const char* name;
+        const char* link;  // what the link holds ("@" for the case's folder); nullptr for a file
+    };
+    const QString throughLink = QStringLiteral("「%1」はだれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーのシンボリックリンクなので、書き込みません。");
+    const QString throughLater = QStringLiteral("「%1」はだれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーのシンボリックリンク「%2」を通るので、書き込みません。");
+    const QString overFile = QStringLiteral("「%1」はだれでも書き込める共有のフォルダ（/tmp など）にある別のユーザーのファイルなので、書き込みません。");
+    const struct {
+        const char* what;
+        By runs;
+        std::vector<Made> made;
+        const char* target;
+        const char* written;  // the file that gets the table, or nullptr when refused
+        QString says = {};    // then the line, %2 the later link
+        const char* later = nullptr;
+    } cases[] = {
+        {"another user's link to the owner's file", By::Owner, {{By::Other, "shared/chart.csv", "@/home/notes.csv"}},
+         "shared/chart.csv", nullptr, throughLink},
+        {"another user's dangling link", By::Owner, {{By::Other, "shared/chart.csv", "@/home/new.csv"}},
+         "shared/chart.csv", nullptr, throughLink},
+        {"the user's own link", By::Owner, {{By::Owner, "shared/chart.csv", "@/home/notes.csv"}}, "shared/chart.csv",
+         "home/notes.csv"},
+        {"the user's own dangling link", By::Owner, {{By::Owner, "shared/chart.csv", "@/home/new.csv"}}, "shared/chart.csv",
+         "home/new.csv"},
+        {"the folder owner's link", By::Owner, {{By::Root, "shared/chart.csv", "@/home/notes.csv"}}, "shared/chart.csv",
+         "home/notes.csv"},
+        {"another user's link in a folder that is not sticky", By::Owner,
+         {{By::Other, "plain/chart.csv", "@/home/notes.csv"}}, "plain/chart.csv", "home/notes.csv"},
+        {"a chain whose later link is another user's", By::Owner,
+         {{By::Owner, "home/chain.csv", "../shared/chart.csv"}, {By::Other, "shared/chart.csv", "notes.csv"}},
+         "home/chain.csv", nullptr, throughLater, "home/../shared/chart.csv"},
+        {"another user's file", By::Owner, {{By::Other, "shared/chart.csv", nullptr}}, "shared/chart.csv", nullptr, overFile},
+        {"the user's own file", By::Owner, {{By::Owner, "shared/chart.csv", nullptr}}, "shared/chart.csv", "shared/chart.csv"},
+        {"root: another user's link", By::Root, {{By::Other, "shared/chart.csv", "@/home/notes.csv"}}, "shared/chart.csv",
+         nullptr, throughLink},
+        {"root: another user's dangling link", By::Root, {{By::Other, "shared/chart.csv", "@/home/new.csv"}},
+         "shared/chart.csv", nullptr, throughLink},
+        {"root: another user's file", By::Root, {{By::Other, "shared/chart.csv", nullptr}}, "shared/chart.csv", nullptr,
+         overFile},
+        {"root: its own link", By::Root, {{By::Root, "shared/chart.csv", "@/home/notes.csv"}}, "shared/chart.csv",
+         "home/notes.csv"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QByteArray at = QFile::encodeName(dir.path());
+        ASSERT_EQ(mkdir(at + "/shared", 0755), 0);
+        ASSERT_EQ(chmod(at + "/shared", 01777), 0);
+        ASSERT_EQ(mkdir(at + "/plain", 0755), 0);
+        ASSERT_EQ(chmod(at + "/plain", 0777), 0);
+        // The owner's private folder and file, which no link may steer a write to.
+        ASSERT_EQ(mkdir(at + "/home", 0700), 0);
+        Write(dir.filePath(QStringLiteral("home/notes.csv")), "secret");
+        ASSERT_EQ(chmod(at + "/home/notes.csv", 0600), 0);
+        for (const char* path : {"/home", "/home/notes.csv"})
+            ASSERT_EQ(chown(at + path, owner.uid(), owner.gid()), 0);
+        for (const Made& made : c.made) {
+            const QByteArray name = at + '/' + made.name;
+            const QByteArray link = !made.link ? QByteArray() : made.link[0] == '@' ? at + (made.link + 1) : QByteArray(made.link);
+            const auto make = [&] {
+                if (made.link) return symlink(link.constData(), name.constData()) == 0;
+                const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                return fd >= 0 && fchmod(fd, 0666) == 0 && write(fd, "theirs", 6) == 6 && close(fd) == 0;
+            };
+            const bool done = made.by == By::Root ? make() : (made.by == By::Owner ? owner : other).run(make);
+            ASSERT_TRUE(done) << c.what << ": " << made.name;
+        }
+        QStringList expected = Tree(dir.path());
+        const QStringList before = expected;
+        if (c.written && !expected.contains(QLatin1String(c.written))) {
+            expected << QString::fromLatin1(c.written);
+            expected.sort();
+        }
+
+        const QString as = QStringLiteral("cd '%1' && ").arg(dir.path()) +
+                           (c.runs == By::Owner ? owner.shellPrefix() : QStringLiteral("exec"));
+        const Result r = RunProgram({"--birth", "1990-05-12", "--output", QString::fromLatin1(c.target)}, as, false, program);
+        if (c.written) {
+            EXPECT_EQ(r.code, 0) << c.what << ": " << r.err.toStdString();
+            EXPECT_TRUE(Contents(dir.filePath(QString::fromLatin1(c.written))).startsWith("\xEF\xBB\xBF")) << c.what;
+        } else {
+            EXPECT_EQ(r.code, 3) << c.what << ": " << r.err.toStdString();
+            QString line = c.says.arg(QString::fromLatin1(c.target));
+            if (c.later) line = line.arg(QString::fromLatin1(c.later));
+            EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(), ("pemu-biorhythm: " + line).toStdString()) << c.what;
+        }
+        if (!c.written || std::strcmp(c.written, "home/notes.csv") != 0) {
+            EXPECT_EQ(Contents(dir.filePath(QStringLiteral("home/notes.csv"))), "secret") << c.what;
+        }
+        for (const Made& made : c.made) {
+            const QString name = dir.filePath(QString::fromLatin1(made.name));
+            if (made.link) {
+                EXPECT_FALSE(LinkText(QFile::encodeName(name)).isEmpty()) << c.what << ": " << made.name;
+            } else if (!c.written) {
+                EXPECT_EQ(Contents(name), "theirs") << c.what;
+            }
+        }
+        EXPECT_EQ(Listed(Tree(dir.path())), Listed(c.written ? expected : before)) << c.what;
+    }
+}
+
+// A replaced file keeps its owner and group where the writer may give them
+// (root any, the user a group of their own), and its permissions; where
+// either would change, set-user-ID and set-group-ID go, as with cp: no
+// program is made that would run as someone else.
+TEST(CommandLine, AReplacedFileKeepsItsOwnersOrLosesSetuidAndSetgid) {
+    const TestUser owner, other;
+    if (!owner.made() || !other.made()) GTEST_SKIP() << "no users of the test's own: " << owner.why().toStdString();
+    QTemporaryDir top;
+    const QString program = CopyForEveryone(top);
+    ASSERT_FALSE(program.isEmpty());
+    enum class By { Owner, Other, Root };
+    const auto uidOf = [&](By by) { return by == By::Owner ? owner.uid() : by == By::Other ? other.uid() : 0u; };
+    const auto gidOf = [&](By by) { return by == By::Owner ? owner.gid() : by == By::Other ? other.gid() : 0u; };
+    const struct {
+        const char* what;
+        By runs, owns, group;  // who writes; the file's owner and group
+        mode_t mode;
+        const char* faults;
+        By newOwner, newGroup;
+        mode_t newMode;
+    } cases[] = {
+        {"root over the owner's set-user-ID file", By::Root, By::Owner, By::Owner, 04775, "", By::Owner, By::Owner, 04775},
+        {"root over the owner's file of another group", By::Root, By::Owner, By::Other, 02775, "", By::Owner, By::Other,
+         02775},
+        {"root, who may not give the file away here", By::Root, By::Owner, By::Owner, 06775, "fchown:EPERM", By::Root,
+         By::Root, 0775},
+        {"the owner over his set-group-ID file", By::Owner, By::Owner, By::Owner, 06775, "", By::Owner, By::Owner, 06775},
+        {"the owner over his file of a group not his", By::Owner, By::Owner, By::Other, 06775, "", By::Owner, By::Owner,
+         0775},
+        {"the owner over his file of a group not his, not set-ID", By::Owner, By::Owner, By::Other, 0640, "", By::Owner,
+         By::Owner, 0640},
+        // The owner in the other's group too: that group he may give.
+        {"the owner over another's file of a group of his", By::Owner, By::Other, By::Other, 02666, "", By::Owner,
+         By::Other, 0666},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString folder = Canonical(dir);
+        const QByteArray at = QFile::encodeName(folder);
+        ASSERT_EQ(chown(at.constData(), owner.uid(), owner.gid()), 0);
+        ASSERT_EQ(chmod(at.constData(), 0755), 0);
+        const QString target = folder + QStringLiteral("/own.csv");
+        Write(target, "old");
+        const QByteArray file = QFile::encodeName(target);
+        ASSERT_EQ(chown(file.constData(), uidOf(c.owns), gidOf(c.group)), 0);
+        ASSERT_EQ(chmod(file.constData(), c.mode), 0);
+        const QString as =
+            c.runs == By::Root ? (*c.faults ? WithFaults(folder, QString::fromLatin1(c.faults)) : QStringLiteral("exec"))
+            : c.owns == By::Other
+                ? QStringLiteral("exec setpriv --reuid=%1 --regid=%2 --groups=%3").arg(owner.uid()).arg(owner.gid()).arg(other.gid())
+                : owner.shellPrefix();
+        const Result r = RunProgram({"--birth", "1990-05-12", "--output", target}, as, false, program);
+        EXPECT_EQ(r.code, 0) << c.what << ": " << r.err.toStdString();
+        struct stat st {};
+        ASSERT_EQ(stat(file.constData(), &st), 0);
+        EXPECT_TRUE(Contents(target).startsWith("\xEF\xBB\xBF")) << c.what;
+        EXPECT_EQ(st.st_uid, uidOf(c.newOwner)) << c.what;
+        EXPECT_EQ(st.st_gid, gidOf(c.newGroup)) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, c.newMode) << c.what << ": " << std::oct << (st.st_mode & 07777);
+    }
+}
+
 // The table read by a real CSV reader (Python's csv, strict) against values
 // worked out from the dates alone: each day's date, the days since the birth
 // date, 100·sin(2π·days/period) rounded for the periods 23, 28 and 33, and
@@ -1248,20 +1743,22 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
         year_month_day born, first;
         std::optional<int> width;
         int days;
+        std::map<int, const char*> byHand;  // dates of some rows, worked out by hand
     } cases[] = {
-        {"1990-05-12", "2014-03-15", kBirth, kShown, std::nullopt, 49},
+        {"1990-05-12", "2014-03-15", kBirth, kShown, std::nullopt, 49, {}},
         // Across the February of 1900, which has no 29th.
-        {"1900/1/1", "1900/2/20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, 640, 35},
+        {"1900/1/1", "1900/2/20", {year{1900}, month{1}, day{1}}, {year{1900}, month{2}, day{20}}, 640, 35, {}},
         // The day of birth itself, a 29 February.
-        {"2000年2月29日", "2000年2月29日", {year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 100, 6},
-        {"1990-05-12", "2014-03-15", kBirth, kShown, 10000, 537},
-        // On past the year 32767, into 32768 and 32769.
-        {"1990-05-12", "32767-12-31", kBirth, {year{32767}, month{12}, day{31}}, 10000, 537},
+        {"2000年2月29日", "2000年2月29日", {year{2000}, month{2}, day{29}}, {year{2000}, month{2}, day{29}}, 100, 6, {}},
+        {"1990-05-12", "2014-03-15", kBirth, kShown, 10000, 537, {}},
+        // Into the year 10000, the first of five digits and so of a sign.
+        {"1990-05-12", "9999-12-01", kBirth, {year{9999}, month{12}, day{1}}, 640, 35,
+         {{0, "9999-12-01"}, {30, "9999-12-31"}, {31, "+10000-01-01"}, {34, "+10000-01-04"}}},
+        // On past the year 32767, into 32768 (a leap year) and 32769.
+        {"1990-05-12", "32767-12-31", kBirth, {year{32767}, month{12}, day{31}}, 10000, 537,
+         {{0, "+32767-12-31"}, {1, "+32768-01-01"}, {60, "+32768-02-29"}, {61, "+32768-03-01"},
+          {366, "+32768-12-31"}, {367, "+32769-01-01"}, {536, "+32769-06-19"}}},
     };
-    // Rows of that table past 32767 worked out by hand: 32768 is a leap year.
-    const std::map<int, QString> pastTheLastYear = {
-        {0, "+32767-12-31"}, {1, "+32768-01-01"}, {60, "+32768-02-29"}, {61, "+32768-03-01"},
-        {366, "+32768-12-31"}, {367, "+32769-01-01"}, {536, "+32769-06-19"}};
     const QString reader = QStringLiteral(
         "import csv, json, sys\n"
         "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
@@ -1292,18 +1789,19 @@ TEST(CommandLine, TableHoldsEachDayOfTheChartWorkedOutFromTheDates) {
             << what;
         const int lived = DaysBetween(c.born, c.first);
         for (int k = 0; k < c.days; ++k) {
+            // ISO 8601's dates: a year of more than four digits with its sign.
             const CalendarDate d = calendar_oracle::DateOf(sys_days(c.first) + days{k});
-            const QString date = QString::asprintf(d.year > 9999 ? "+%d-%02u-%02u" : "%04d-%02u-%02u", d.year, d.month, d.day);
+            QString yearText = QString::number(d.year).rightJustified(4, u'0');
+            if (yearText.size() > 4) yearText.prepend(u'+');
+            const QString date = QStringLiteral("%1-%2-%3").arg(yearText).arg(d.month, 2, 10, QChar(u'0')).arg(d.day, 2, 10, QChar(u'0'));
             QStringList expected{date, QString::number(lived + k)};
             for (const int period : {23, 28, 33})
                 expected << QString::number(std::lround(100 * std::sin(2 * M_PI * (lived + k) / period)));
             expected << QString::fromStdString(critical_oracle::NamesOf(critical_oracle::CriticalBySign(lived + k)));
             EXPECT_EQ(rows[k + 1].toArray().toVariantList(), QVariant(expected).toList()) << what << ", day " << k;
         }
-        if (c.first.year() == year{32767}) {
-            for (const auto& [k, date] : pastTheLastYear)
-                EXPECT_EQ(rows[k + 1].toArray()[0].toString(), date) << what << ", day " << k;
-        }
+        for (const auto& [k, date] : c.byHand)
+            EXPECT_EQ(rows[k + 1].toArray()[0].toString(), QString::fromLatin1(date)) << what << ", day " << k;
     }
 }
 
@@ -1324,7 +1822,7 @@ Piped PipedInto(const QStringList& args, const QString& reader, const QStringLis
     program.start(QStringLiteral(PROGRAM_PATH), args);
     client.start(reader, readerArgs);
     Piped p;
-    if (!program.waitForFinished(30000) || !client.waitForFinished(30000)) return p;
+    if (!program.waitForFinished(kRunBoundMs) || !client.waitForFinished(kRunBoundMs)) return p;
     p.program = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     p.reader = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
     p.out = client.readAllStandardOutput();
@@ -1651,24 +2149,112 @@ TEST(CommandLine, PngIsTheMainWindowsChartPixelForPixel) {
 // alone into an empty folder, started with --birth and --date shows that
 // chart, the same pixels as the PNG.
 
-// A scale factor that makes the main window, at least its row of date
-// fields (409 pixels) wide, wider than the screen is refused in one line
-// with exit code 2, before a window is shown; by hand: 409 × 3 = 1227 and
-// 409 × 1000 pixels, on the test's 1024-pixel screen.
-TEST(CommandLineOnDisplay, ScaleFactorsTooLargeForTheScreenAreRefused) {
+// The X display's resources for one case (what xrdb sets): the
+// RESOURCE_MANAGER property on the root window, with xprop; removed again
+// when the case ends.
+class XResources {
+public:
+    explicit XResources(const QString& lines) : set_(!lines.isEmpty()) {
+        if (set_) xprop({"-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", lines});
+    }
+    ~XResources() {
+        if (set_) xprop({"-remove", "RESOURCE_MANAGER"});
+    }
+    XResources(const XResources&) = delete;
+    XResources& operator=(const XResources&) = delete;
+
+private:
+    static void xprop(QStringList args) {
+        args.prepend(QStringLiteral("-root"));
+        QProcess p;
+        p.start(QStringLiteral("xprop"), args);
+        EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "xprop " << args.join(u' ').toStdString();
+    }
+    bool set_;
+};
+
+// `settings` ("A=1 B=2") as the words of env.
+QString EnvPrefix(const QString& settings) {
+    QStringList words{QStringLiteral("exec env")};
+    for (const QString& s : settings.split(u' ', Qt::SkipEmptyParts)) words << QStringLiteral("'%1'").arg(s);
+    return words.join(u' ');
+}
+
+// Every setting Qt reads for the scale and the font resolution, in each of
+// its forms, that gives no usable window is refused in one line naming the
+// value Qt came to and the settings in force, with exit code 2, before any
+// window is shown. Worked out by hand for the test's 1024 × 768 screen: the
+// main window is at least its row of date fields wide, 409 logical pixels,
+// so 3 × 409 = 1227 device pixels do not fit; QT_FONT_DPI 999999 is a factor
+// of 999999 / 96 = 10416.66, which leaves the screen 0 × 0; font
+// resolutions below 48 or above 120 dpi are refused, factors below 0.5, and
+// on Qt 6.4, whose painter draws nothing below a ratio of 1, any factor
+// below 1 (Qt 6.8 takes QT_SCREEN_SCALE_FACTORS below 1 as 1 itself).
+TEST(CommandLineOnDisplay, ScaleSettingsGivingNoUsableWindowAreRefused) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
-    const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
-    for (const char* factor : {"3", "1000"}) {
-        ASSERT_GT(409 * QByteArray(factor).toDouble(), screen.width()) << factor;
-        const Result r = RunProgram({"--birth", "1990-05-12"}, QStringLiteral("exec env QT_SCALE_FACTOR=%1").arg(QLatin1String(factor)), true);
-        EXPECT_EQ(r.code, 2) << factor << ": " << r.err.toStdString();
-        EXPECT_EQ(OwnLines(r.err).join(u'\n').toStdString(),
-                  QStringLiteral("pemu-biorhythm: QT_SCALE_FACTOR「%1」ではウィンドウがどの画面にも収まらないため、表示できません。")
-                      .arg(QLatin1String(factor))
-                      .toStdString());
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio(),
+              QSize(1024, 768));
+    const QString screen = QGuiApplication::primaryScreen()->name();
+    const bool qt64 = QByteArray(qVersion()).startsWith("6.4.");
+    const QString fits = QStringLiteral("ではウィンドウがどの画面にも収まらないため、表示できません。");
+    const QString small = QStringLiteral("ではウィンドウの文字が読めないほど小さくなるため、表示できません（48 から 120 dpi にして下さい）。");
+    const QString large = QStringLiteral("ではウィンドウの文字が欄やボタンに収まらないため、表示できません（48 から 120 dpi にして下さい）。");
+    const QString belowOne = QStringLiteral("では、この Qt %1 がウィンドウを正しく描けないため、表示できません（1 以上にして下さい）。")
+                                 .arg(QLatin1String(qVersion()));
+    const QString unreadable = QStringLiteral("ではグラフの文字が読めないほど小さくなるため、表示できません（0.5 以上にして下さい）。");
+    struct Case {
+        QString settings;   // the environment's
+        QString resources;  // the X display's
+        QString says;       // after "pemu-biorhythm: "
+    };
+    std::vector<Case> cases = {
+        {"QT_SCALE_FACTOR=3", {}, "画面の倍率 3（QT_SCALE_FACTOR=3）" + fits},
+        {"QT_SCALE_FACTOR=1000", {}, "画面の倍率 1000（QT_SCALE_FACTOR=1000）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=99", {}, "画面の倍率 99（QT_SCREEN_SCALE_FACTORS=99）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=" + screen + "=3", {}, "画面の倍率 3（QT_SCREEN_SCALE_FACTORS=" + screen + "=3）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=4;1", {}, "画面の倍率 4（QT_SCREEN_SCALE_FACTORS=4;1）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=1e308", {}, "画面の倍率 1e+308（QT_SCREEN_SCALE_FACTORS=1e308）" + fits},
+        {"QT_SCREEN_SCALE_FACTORS=inf", {}, "画面の倍率 inf（QT_SCREEN_SCALE_FACTORS=inf）" + fits},
+        {"QT_FONT_DPI=999999", {}, "画面の倍率 10416.7（QT_FONT_DPI=999999）" + fits},
+        {"QT_SCALE_FACTOR=1.5 QT_SCREEN_SCALE_FACTORS=2", {}, "画面の倍率 3（QT_SCALE_FACTOR=1.5、QT_SCREEN_SCALE_FACTORS=2）" + fits},
+        {"QT_FONT_DPI=1", {}, "文字の解像度 1 dpi（QT_FONT_DPI=1）" + small},
+        {"QT_FONT_DPI=47", {}, "文字の解像度 47 dpi（QT_FONT_DPI=47）" + small},
+        {"QT_FONT_DPI=121 QT_ENABLE_HIGHDPI_SCALING=0", {}, "文字の解像度 121 dpi（QT_FONT_DPI=121、QT_ENABLE_HIGHDPI_SCALING=0）" + large},
+        {"QT_FONT_DPI=144 QT_SCALE_FACTOR_ROUNDING_POLICY=RoundPreferFloor", {},
+         "文字の解像度 144 dpi（QT_FONT_DPI=144、QT_SCALE_FACTOR_ROUNDING_POLICY=RoundPreferFloor）" + large},
+        {{}, "Xft.dpi:\t40", "文字の解像度 40 dpi（Xft.dpi=40）" + small},
+        {"QT_ENABLE_HIGHDPI_SCALING=0", "Xcursor.size:\t24\nXft.dpi:\t150", "文字の解像度 150 dpi（QT_ENABLE_HIGHDPI_SCALING=0、Xft.dpi=150）" + large},
+        {{}, "Xft.dpi:\t4800", "画面の倍率 50（Xft.dpi=4800）" + fits},
+    };
+    // Each factor as given, and as the line shows it.
+    const std::pair<const char*, const char*> qt64Factors[] = {
+        {"0.75", "0.75"}, {"0.5", "0.5"}, {"0.0000001", "1e-07"}, {"1e-300", "1e-300"}};
+    const std::pair<const char*, const char*> laterFactors[] = {{"0.49", "0.49"}, {"0.0000001", "1e-07"}, {"1e-300", "1e-300"}};
+    if (qt64) {
+        for (const auto& [factor, shown] : qt64Factors)
+            cases.push_back({QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(factor), {},
+                             QStringLiteral("画面の倍率 %1（QT_SCALE_FACTOR=%2）").arg(QLatin1String(shown), QLatin1String(factor)) + belowOne});
+        cases.push_back({"QT_SCREEN_SCALE_FACTORS=" + screen + "=0.5", {},
+                         "画面の倍率 0.5（QT_SCREEN_SCALE_FACTORS=" + screen + "=0.5）" + belowOne});
+        cases.push_back({"QT_SCREEN_SCALE_FACTORS=1e-300", {}, "画面の倍率 1e-300（QT_SCREEN_SCALE_FACTORS=1e-300）" + belowOne});
+    } else {
+        for (const auto& [factor, shown] : laterFactors)
+            cases.push_back({QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(factor), {},
+                             QStringLiteral("画面の倍率 %1（QT_SCALE_FACTOR=%2）").arg(QLatin1String(shown), QLatin1String(factor)) + unreadable});
+    }
+    for (const Case& c : cases) {
+        const XResources resources(c.resources);
+        const Result r = RunProgram({"--birth", "1990-05-12"}, EnvPrefix(c.settings), true);
+        const std::string what = (c.settings + ' ' + c.resources).toStdString();
+        EXPECT_EQ(r.code, 2) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(OwnLines(r.err), QStringList{"pemu-biorhythm: " + c.says}) << what;
     }
 }
 
+// Shown, with the settings that keep the chart at a factor of 1 as well:
+// values Qt cannot read as numbers, which it ignores ("2,5" with a comma,
+// "0x2", a full-width "２"), and the font resolutions at the ends of what
+// is taken.
 TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     QTemporaryDir dir;
@@ -1680,9 +2266,6 @@ TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
     const QString alone = dir.filePath(QStringLiteral("alone/pemu-biorhythm"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("alone")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_PATH), alone));
-    QProcess program;
-    program.start(alone, {"--birth", "1990/5/12", "--date", "2014-03-15"});
-    ASSERT_TRUE(program.waitForStarted());
     const auto found = [&](const QImage& screen) {
         for (int y = 0; y + chart.height() <= screen.height(); ++y)
             for (int x = 0; x + chart.width() <= screen.width(); ++x) {
@@ -1696,19 +2279,33 @@ TEST(CommandLineOnDisplay, StartWithBirthAndDateShowsThatChart) {
             }
         return false;
     };
-    bool shown = false;
-    QImage screen;
-    for (int i = 0; i < 100 && !shown; ++i) {
-        QThread::msleep(200);
-        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        shown = found(screen);
+    const QStringList settingsTried{"", "QT_SCALE_FACTOR=2,5", "QT_SCALE_FACTOR=0x2", "QT_SCALE_FACTOR=２",
+                                    "QT_FONT_DPI=48", "QT_FONT_DPI=120 QT_ENABLE_HIGHDPI_SCALING=0"};
+    for (qsizetype n = 0; n < settingsTried.size(); ++n) {
+        const QString& settings = settingsTried[n];
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& s : settings.split(u' ', Qt::SkipEmptyParts))
+            env.insert(s.section(u'=', 0, 0), s.section(u'=', 1));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(alone, {"--birth", "1990/5/12", "--date", "2014-03-15"});
+        ASSERT_TRUE(program.waitForStarted());
+        bool shown = false;
+        QImage screen;
+        for (QDeadlineTimer deadline(kRunBoundMs); !shown && !deadline.hasExpired() && program.state() == QProcess::Running;) {
+            QThread::msleep(200);
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            shown = found(screen);
+        }
+        QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
+        screen.save(QStringLiteral(ARTEFACT_DIR "/cli_start_with_birth_and_date%1.png")
+                        .arg(n ? QStringLiteral("_settings%1").arg(n) : QString()));
+        EXPECT_TRUE(shown) << settings.toStdString() << ": the chart was not on the screen (screenshot kept); "
+                           << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.state(), QProcess::Running) << settings.toStdString();
+        program.terminate();
+        program.waitForFinished(10000);
     }
-    QDir().mkpath(QStringLiteral(ARTEFACT_DIR));
-    screen.save(QStringLiteral(ARTEFACT_DIR "/cli_start_with_birth_and_date.png"));
-    EXPECT_TRUE(shown) << "the chart was not on the screen (screenshot kept)";
-    EXPECT_EQ(program.state(), QProcess::Running);
-    program.terminate();
-    program.waitForFinished(10000);
 }
 
 }  // namespace

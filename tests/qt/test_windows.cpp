@@ -67,11 +67,19 @@ QString AccessibleText(QObject* o, QAccessible::Text t = QAccessible::Name) {
 }
 
 // The main window laid out for a screen of a given width and height (logical
-// pixels; a height of 0: the screen's), whatever screen the tests run on.
+// pixels; a height of 0: the screen's), whatever screen the tests run on,
+// and on the case's clock, which stands at the day the case starts it on
+// (Home goes there) whatever day the tests run on.
 class FrmtavoOn : public frmtavo {
 public:
-    FrmtavoOn(Module1& m, int screenPx, int screenHeightPx = 0)
-        : frmtavo(m, screenPx * kTwipsPerPixel, screenHeightPx * kTwipsPerPixel) {}
+    FrmtavoOn(Module1& m, year_month_day clock, int screenPx, int screenHeightPx = 0)
+        : frmtavo(m, screenPx * kTwipsPerPixel, screenHeightPx * kTwipsPerPixel), clock_(clock) {}
+
+protected:
+    year_month_day clockToday() const override { return clock_; }
+
+private:
+    const year_month_day clock_;
 };
 
 // Days from one date to another, by the calendar.
@@ -134,8 +142,8 @@ private:
         w.reset();
         m = std::make_unique<Module1>();
         boxes.clear();
-        Main(*m, today, [this, screenPx, screenHeightPx] {
-            w = std::make_unique<FrmtavoOn>(*m, screenPx, screenHeightPx);
+        Main(*m, today, [this, today, screenPx, screenHeightPx] {
+            w = std::make_unique<FrmtavoOn>(*m, today, screenPx, screenHeightPx);
             w->show();
         });
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));

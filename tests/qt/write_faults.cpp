@@ -4,14 +4,17 @@
 // WRITE_FAULT_FOLDER (its own descriptor, the files in it, an unnamed file
 // made there) are touched; everything else goes through as it is.
 //
-//   WRITE_FAULT=CALL:ERROR[:TIMES],...  CALL is write, fdatasync, fchmod,
-//       close (after closing), renameat, linkat, or tmpfile (an openat with
+//   WRITE_FAULT=CALL:ERROR[:TIMES],...  CALL is write, fdatasync, fsync,
+//       fchmod, fchown, close (after closing), renameat, linkat, or tmpfile (an openat with
 //       O_TMPFILE); ERROR an errno's name (EIO) or number, or 0 for a write
 //       that takes nothing; TIMES the calls that fail before the rest go
 //       through (all, when not given).
-//   WRITE_FAULT_HOLD=CALL  stops in CALL (write or fdatasync): one byte is
-//       written to the descriptor WRITE_FAULT_HOLD_FD, then the call waits
-//       for a signal for ever.
+//   WRITE_FAULT_HOLD=CALL  stops in CALL: before write, fdatasync or fsync
+//       do their work, after linkat, or create (an openat with O_CREAT), has
+//       made its name. One byte is written to the descriptor
+//       WRITE_FAULT_HOLD_FD; then the call goes on once a byte can be read
+//       from WRITE_FAULT_RESUME_FD, or without that waits for a signal for
+//       ever.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -35,7 +38,7 @@ struct Faults {
     Fault list[8];
     int count = 0;
     std::string folder, hold;
-    int holdFd = -1;
+    int holdFd = -1, resumeFd = -1;
 };
 
 int ErrorNamed(const std::string& text) {
@@ -51,6 +54,7 @@ Faults& Asked() {
         if (const char* folder = getenv("WRITE_FAULT_FOLDER")) f->folder = folder;
         if (const char* hold = getenv("WRITE_FAULT_HOLD")) f->hold = hold;
         if (const char* fd = getenv("WRITE_FAULT_HOLD_FD")) f->holdFd = atoi(fd);
+        if (const char* fd = getenv("WRITE_FAULT_RESUME_FD")) f->resumeFd = atoi(fd);
         const char* list = getenv("WRITE_FAULT");
         const std::string all = list ? list : "";
         for (size_t start = 0; start < all.size() && f->count < 8;) {
@@ -107,9 +111,12 @@ F Next(const char* name) {
 void HoldIn(const char* call, int fd) {
     if (Asked().hold != call || !InFolder(fd)) return;
     static auto realWrite = Next<ssize_t (*)(int, const void*, size_t)>("write");
-    const char byte = 1;
+    char byte = 1;
     realWrite(Asked().holdFd, &byte, 1);
-    for (;;) pause();
+    if (Asked().resumeFd < 0)
+        for (;;) pause();
+    while (read(Asked().resumeFd, &byte, 1) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace
@@ -146,6 +153,15 @@ int fchmod(int fd, mode_t mode) {
     return real(fd, mode);
 }
 
+int fchown(int fd, uid_t owner, gid_t group) {
+    static auto real = Next<int (*)(int, uid_t, gid_t)>("fchown");
+    if (const int e = FaultFor("fchown", fd); e >= 0) {
+        errno = e;
+        return -1;
+    }
+    return real(fd, owner, group);
+}
+
 int close(int fd) {
     static auto real = Next<int (*)(int)>("close");
     const int e = FaultFor("close", fd);
@@ -170,7 +186,19 @@ int linkat(int from, const char* old, int to, const char* name, int flags) {
         errno = e;
         return -1;
     }
-    return real(from, old, to, name, flags);
+    const int result = real(from, old, to, name, flags);
+    if (result == 0) HoldIn("linkat", to);
+    return result;
+}
+
+int fsync(int fd) {
+    static auto real = Next<int (*)(int)>("fsync");
+    HoldIn("fsync", fd);
+    if (const int e = FaultFor("fsync", fd); e >= 0) {
+        errno = e;
+        return -1;
+    }
+    return real(fd);
 }
 
 int openat(int dir, const char* path, int flags, ...) {
@@ -187,7 +215,9 @@ int openat(int dir, const char* path, int flags, ...) {
             errno = e;
             return -1;
         }
-    return real(dir, path, flags, mode);
+    const int fd = real(dir, path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT) && (flags & O_TMPFILE) != O_TMPFILE) HoldIn("create", dir);
+    return fd;
 }
 
 }  // extern "C"

@@ -1,7 +1,9 @@
 """What every system test shares: a display of its own, a window manager or a
-Wayland compositor on it, the program started and ended, keys sent once a
-window has the keyboard, waits for conditions, screenshots and the chart
-found in them, and the day the program sees in the calendar run.
+Wayland compositor on it, a screen reader (Orca) whose speech is written to
+a file, the program started and ended, keys sent once a window has the
+keyboard, waits for conditions, screenshots and the chart found in them,
+the day the program sees in the calendar run, and the sentence the program
+gives of a day.
 
 The chart's facts (the rhythms, their colours, the twip) are those of
 tests/support/ChartFacts.h; the curve oracle works them out from the days
@@ -9,14 +11,17 @@ lived, never from the program's arithmetic.
 """
 
 import datetime
+import json
 import math
 import os
 import re
 import select
+import shutil
 import subprocess
 import tempfile
 import threading
 import time
+import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ON_DAY = os.path.join(HERE, "..", "..", "tools", "on-day")
@@ -245,6 +250,142 @@ def wait_idle(pid, timeout):
     return False
 
 
+# --- a screen reader: what Orca says, written to a file --------------------------
+
+def heard_as(text):
+    """A text as the spoken log gives it: Orca and speech-dispatcher pass on
+    full-width punctuation in its ASCII form (：as :), so both sides are
+    compared in Unicode's compatibility form, without the spaces around."""
+    return unicodedata.normalize("NFKC", text).strip()
+
+
+class ScreenReader:
+    """Orca speaking through a speech-dispatcher of its own whose output module
+    writes each text it is given to a file instead of sounding it: what a user
+    of the program would hear, one text a line (`spoken()`).
+
+    `start_screen_reader(processes, folder, env)` starts both in the display
+    and D-Bus session of `env` (the accessibility bus starts on it) and gives
+    this once Orca has said its first text. Everything they read and write is
+    in `folder`: a home, their settings (Orca's with key echo, braille and
+    sounds off, its voice Japanese), their logs, the socket, and ALSA on a
+    null device (speech-dispatcher opens a sound device even for an output
+    module that makes no sound). Orca is never asked to replace another
+    (it would end every Orca of the user on the machine), and is told that
+    none runs beside it: tests run at once, and the user's own Orca goes on.
+
+    `wait_for_texts(since, ready, what, timeout)` waits until `ready` holds
+    for the texts said from index `since` on, and gives what it gave;
+    `lines()` are the texts with the time each was given to the output
+    module; `reasons()` ends Orca and gives the lines of its debug log that
+    say why it presented what it did (or nothing), for a failure's report."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.log = os.path.join(folder, "spoken.log")
+        self.debug = os.path.join(folder, "orca.debug")
+        self.orca = None  # its process
+
+    def lines(self):
+        """The spoken log: each text after the time it was given to the output module."""
+        try:
+            with open(self.log, "rb") as f:
+                return f.read().decode("utf-8", "replace").splitlines()
+        except OSError:
+            return []
+
+    def spoken(self):
+        return [line.partition("\t")[2] for line in self.lines()]
+
+    def wait_for_texts(self, since, ready, what, timeout):
+        said = wait_until(lambda: ready(self.spoken()[since:]), timeout)
+        if not said:
+            raise Failure(f"{what}: not said within {timeout:g} s; said since: {self.spoken()[since:]}")
+        return said
+
+    def stop(self):
+        """Ends Orca, which then writes the rest of its debug log."""
+        if self.orca and self.orca.poll() is None:
+            self.orca.terminate()
+            try:
+                self.orca.wait(20)
+            except subprocess.TimeoutExpired:
+                self.orca.kill()
+                self.orca.wait(5)
+
+    def reasons(self, last=40):
+        self.stop()
+        marks = ("bad content", "Could not process", "locusOfFocus", "locus of focus", "SPEECH OUTPUT")
+        try:
+            with open(self.debug, "rb") as f:
+                lines = f.read().decode("utf-8", "replace").splitlines()
+        except OSError:
+            return []
+        return [line for line in lines if any(m in line for m in marks)][-last:]
+
+
+def start_screen_reader(processes, folder, env):
+    """Orca and its speech-dispatcher for one test (see ScreenReader)."""
+    for command in ("orca", "speech-dispatcher", "pgrep"):
+        if not shutil.which(command):
+            raise Failure(f"{command} is not installed (make deps-check installs what the tests need)")
+    reader = ScreenReader(folder)
+    home = os.path.join(folder, "home")
+    speechd = os.path.join(home, ".config", "speech-dispatcher")
+    os.makedirs(os.path.join(speechd, "modules"))
+    with open(os.path.join(home, ".asoundrc"), "w") as f:
+        f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+    with open(os.path.join(speechd, "speechd.conf"), "w") as f:
+        f.write(f'LogDir "{folder}"\nAddModule "logger" "sd_generic" "logger.conf"\nDefaultModule logger\n'
+                'DefaultLanguage "ja"\nAudioOutputMethod "alsa"\n')
+    # The module runs the command with $DATA for each text; its configuration
+    # takes a backslash before each quote and backslash of the shell's.
+    with open(os.path.join(speechd, "modules", "logger.conf"), "w") as f:
+        f.write(f'GenericExecuteSynth "printf \'%s\\\\t%s\\\\n\' \\"$(date +%s.%N)\\" \\\'$DATA\\\' >> \\\'{reader.log}\\\'"\n'
+                'GenericLanguage "ja" "ja" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
+                'AddVoice "ja" "MALE1" "ja"\nAddVoice "en" "MALE1" "en"\n')
+    prefs = os.path.join(folder, "orca")
+    os.makedirs(prefs)
+    japanese = {"family": {"lang": "ja", "dialect": ""}}
+    settings = {
+        "general": {"enableSpeech": True, "speechServerFactory": "speechdispatcherfactory",
+                    "enableKeyEcho": False, "enableBraille": False, "enableSound": False},
+        "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {}, "keybindings": {},
+                                 "voices": {v: japanese for v in ("default", "uppercase", "hyperlink", "system")}}},
+        "pronunciations": {}, "keybindings": {}}
+    with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+        json.dump(settings, f)
+
+    socket = os.path.join(folder, "speechd.sock")
+    env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               SPEECHD_ADDRESS="unix_socket:" + socket)
+    output = open(os.path.join(folder, "screen-reader.out"), "wb")
+    server = processes.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--communication-method",
+                              "unix_socket", "--socket-path", socket, "--config-dir", speechd, "--log-dir", folder,
+                              "--pid-file", os.path.join(folder, "speechd.pid")],
+                             env=env, stdout=output, stderr=subprocess.STDOUT)
+    if not wait_until(lambda: server.poll() is not None or os.path.exists(socket), 60) or server.poll() is not None:
+        raise Failure(f"speech-dispatcher did not start: {tool(['tail', '-n', '5', output.name])}")
+    # Orca asks pgrep for every other Orca of its user on the machine and
+    # will not start beside one (another test's, or the user's own): for
+    # this test's Orca, in a session of its own, there is none.
+    bin_folder = os.path.join(folder, "bin")
+    os.makedirs(bin_folder)
+    with open(os.path.join(bin_folder, "pgrep"), "w") as f:
+        f.write(f'#!/bin/sh\ncase " $* " in *" -x orca "*) exit 1;; esac\nexec {shutil.which("pgrep")} "$@"\n')
+    os.chmod(os.path.join(bin_folder, "pgrep"), 0o755)
+    orca = processes.start(["orca", "--user-prefs", prefs, "--debug-file", reader.debug],
+                           env=dict(env, PATH=bin_folder + os.pathsep + env.get("PATH", os.defpath)),
+                           stdout=output, stderr=subprocess.STDOUT)
+    reader.orca = orca
+    if not wait_until(lambda: orca.poll() is not None or reader.spoken(), 120) or orca.poll() is not None:
+        raise Failure(f"Orca said nothing after its start (exit {orca.poll()}): "
+                      f"{tool(['tail', '-n', '5', output.name])}")
+    say(f"Orca running, it said {reader.spoken()}")
+    return reader
+
+
 # --- the day the program sees ---------------------------------------------------
 
 def test_day():
@@ -253,15 +394,29 @@ def test_day():
     return os.environ.get("TEST_DAY") or None
 
 
-def program_command(program):
+def program_command(program, clock=None):
     """The command that starts the program: under E2E_WRAPPER when given,
     and on the calendar run's day through tools/on-day --exec (the program
-    keeps its process id). The test itself stays on the real clock."""
+    keeps its process id). With `clock`, a file and a day, the program's
+    clock is read from that file: it starts at noon of that day, and
+    move_clock moves it while the program runs. The test itself stays on the
+    real clock."""
     command = os.environ.get("E2E_WRAPPER", "").split() + [program]
-    day = test_day()
+    day = clock[1].isoformat() if clock else test_day()
     if day:
-        command = [ON_DAY, "--exec", day] + command
+        command = [ON_DAY, "--exec"] + (["--clock", clock[0]] if clock else []) + [day] + command
     return command
+
+
+def move_clock(clock, when):
+    """Moves the clock of a program started with program_command(clock=...)
+    to the local time `when` (a datetime), at once: its next reading of the
+    clock has it."""
+    path = clock[0]
+    offset = math.ceil(time.mktime(when.timetuple()) - time.time())
+    with open(path + ".new", "w") as f:
+        f.write(f"{offset:+d}s\n")
+    os.replace(path + ".new", path)
 
 
 def program_today():
@@ -272,6 +427,40 @@ def program_today():
         return datetime.date.today()
     out = subprocess.run([ON_DAY, "--print", day], capture_output=True, text=True, timeout=20, check=True).stdout
     return datetime.date.fromisoformat(out.strip())
+
+
+# --- what the program says of a day ---------------------------------------------
+
+def percent(lived, period):
+    """A rhythm in whole percent, signed: 100·sin(2π·lived/period), halves away from zero."""
+    v = 100 * math.sin(2 * math.pi * (lived % period) / period)
+    return int(math.copysign(math.floor(abs(v) + 0.5), v))
+
+
+KINDS = ("", "要注意日", "二重の要注意日", "三重の要注意日")  # by how many rhythms are critical
+
+
+def critical(lived):
+    """The names of the rhythms critical on the day `lived` days after the
+    birth date: those whose curve sin(2π·t/P) is at zero from the day's start
+    up to the next day's, a zero kP/2 in [lived, lived + 1)."""
+    return [r.name for r in RHYTHMS if -(-2 * lived // r.period) * r.period < 2 * lived + 2]
+
+
+def rhythm_text(date, lived):
+    """The sentence of a day `lived` days after the birth date: the chart's
+    description and tooltip, "2014年3月15日：身体 -63%、感情 0%（要注意日）、知性 -69%":
+    each critical rhythm's value with the day's kind, on a triple day once
+    after the three values."""
+    def signed(v):
+        return f"+{v}%" if v > 0 else f"{v}%"
+    marked = critical(lived)
+    note = f"（{KINDS[len(marked)]}）"
+    parts = []
+    for i, rhythm in enumerate(RHYTHMS):
+        noted = i == 2 if len(marked) == 3 else rhythm.name in marked
+        parts.append(f"{rhythm.name} {signed(percent(lived, rhythm.period))}{note if noted else ''}")
+    return f"{date.year}年{date.month}月{date.day}日：" + "、".join(parts)
 
 
 # --- keys and windows (xdotool) ------------------------------------------------
@@ -577,13 +766,19 @@ def checkable_points(f, total, which):
     return out
 
 
+def device(logical, scale):
+    """`logical` pixels in whole device pixels at `scale`, at least one: a
+    one-pixel line stays one device pixel at any scale."""
+    return max(1, lround(logical * scale))
+
+
 def find_ticks(img, f, scale):
     """The day ticks: one-pixel black columns just above the axis (a curve
     crossing the axis on a tick may hide one). From those seen, the spacing
     and the place of tick 1; every tick seen on that grid, tick 1 one
     interval from the left edge, hyoji_su + 1 intervals across. Gives why
     not, or None."""
-    row = img.row(f.axis_row - scale, f.left, f.left + f.width)
+    row = img.row(f.axis_row - device(1, scale), f.left, f.left + f.width)
     cols, x = [], 0
     while x < f.width:
         if row[x] != BLACK:
@@ -597,19 +792,26 @@ def find_ticks(img, f, scale):
     f.ticks_seen = len(cols)
     if len(cols) < HYOJI_SU // 2:
         return f"only {len(cols)} day ticks above the axis"
-    # Most neighbours seen are one interval apart (whole pixels, so the
-    # median of their distances is within a pixel of it).
+    # A pixel either way: a logical one, or a device one where that is more
+    # (a tick drawn at a fractional device column lands on a whole one).
+    slack = max(1.0, 1.0 / scale)
+    # Most neighbours seen are one interval apart, each within a pixel of
+    # it: their median is, and so is the mean of those near the median
+    # (whole device pixels that alternate around a fractional interval
+    # average out to it).
     gaps = sorted(cols[k] - cols[k - 1] for k in range(1, len(cols)))
-    steps = lround((cols[-1] - cols[0]) / gaps[len(gaps) // 2])
+    median = gaps[len(gaps) // 2]
+    near = [g for g in gaps if abs(g - median) <= slack]
+    steps = lround((cols[-1] - cols[0]) / (sum(near) / len(near)))
     f.interval = (cols[-1] - cols[0]) / max(1, steps)
     first = lround(cols[0] / f.interval)
     f.tick1 = cols[0] - (first - 1) * f.interval
     seen = f"{len(cols)} ticks seen, {f.interval:g} px apart, tick 1 at {f.tick1:g} px"
     for c in cols:
         on_grid = f.tick1 + lround((c - f.tick1) / f.interval) * f.interval
-        if abs(c - on_grid) > 1.0:
+        if abs(c - on_grid) > slack:
             return f"{seen}: a tick at {c:g} px is off the grid"
-    if abs(f.tick1 - f.interval) > 1.0 or lround((f.width // scale) / f.interval) != HYOJI_SU + 1:
+    if abs(f.tick1 - f.interval) > slack or lround(f.width / scale / f.interval) != HYOJI_SU + 1:
         return f"{seen}: not {HYOJI_SU + 1} equal intervals across the chart"
     return None
 
@@ -638,7 +840,7 @@ def locate_chart(img, area, scale):
     if best_row < 0 or best_count < interior_width // 2:
         return None, f"no axis: the blackest row of the window has {best_count} black pixels"
     axis = rows[best_row]
-    above = img.row(best_row - 5 * scale, left, right + 1)
+    above = img.row(best_row - device(5, scale), left, right + 1)
 
     # A curve at phase 0 covers the axis's first (or last) pixel: the run
     # starts and ends on a curve's colour as well as on black.
@@ -752,7 +954,7 @@ def thick_axis_columns(img, f, scale):
     for i in range(1, HYOJI_SU):
         x = f.left + int((f.tick1 + (i - 0.5) * f.interval) * scale)
         # Above the axis up to the ticks' reach, below it up to the day strip.
-        black = sum(img.pixel(x, y) == BLACK for y in range(f.axis_row - 3 * scale, f.axis_row + scale + 1))
+        black = sum(img.pixel(x, y) == BLACK for y in range(f.axis_row - device(3, scale), f.axis_row + device(1, scale) + 1))
         columns += 1
         thick += black > 1  # none where a curve crosses the axis there
     return thick, columns
@@ -762,7 +964,7 @@ def legend_in_order(img, f, scale):
     """The legend under the chart: each rhythm's label in its own colour, in
     the order the curves are drawn (身体, 感情, 知性) from left to right.
     Gives why not, or None."""
-    top, bottom = f.top + f.height + 4 * scale, min(f.top + f.height + 40 * scale, img.height - 1)
+    top, bottom = f.top + f.height + device(4, scale), min(f.top + f.height + device(40, scale), img.height - 1)
     middles, said = [], ""
     for rhythm in RHYTHMS:
         total = count = 0

@@ -15,7 +15,6 @@ after typing, the arrow keys and pastes. Every wait is bounded.
 """
 
 import datetime
-import math
 import os
 import signal
 import subprocess
@@ -24,7 +23,8 @@ import tempfile
 
 import gi
 
-from driver import Desktop, Failure, own_display_and_session, program_command, wait_until
+from driver import (KINDS, Desktop, Failure, critical, own_display_and_session, program_command, rhythm_text,
+                    wait_until)
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
@@ -200,32 +200,7 @@ def paste(helper, field_text, what, text, wanted):
 
 # --- what the program should say --------------------------------------------
 
-def percent(day, period):
-    v = 100 * math.sin(2 * math.pi * (day % period) / period)
-    return int(math.copysign(math.floor(abs(v) + 0.5), v))
-
-
-RHYTHMS = (("身体", 23), ("感情", 28), ("知性", 33))
-KINDS = ("", "要注意日", "二重の要注意日", "三重の要注意日")
 WEEKDAYS = ("月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日", "日曜日")  # date.weekday()'s order
-
-
-def critical(lived):
-    """The rhythms whose curve sin(2π·t/P) is at zero in day `lived`, from its
-    start up to the next day's: a zero kP/2 in [lived, lived + 1)."""
-    return [name for name, period in RHYTHMS if -(-2 * lived // period) * period < 2 * lived + 2]
-
-
-def rhythm_text(date, lived):
-    def signed(v):
-        return f"+{v}%" if v > 0 else f"{v}%"
-    marked = critical(lived)
-    note = f"（{KINDS[len(marked)]}）"
-    parts = []
-    for i, (name, period) in enumerate(RHYTHMS):
-        noted = i == 2 if len(marked) == 3 else name in marked
-        parts.append(f"{name} {signed(percent(lived, period))}{note if noted else ''}")
-    return f"{date.year}年{date.month}月{date.day}日：" + "、".join(parts)
 
 
 def list_of_critical_days(birth, shown):

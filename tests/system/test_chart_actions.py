@@ -9,7 +9,7 @@ help comes up), Ctrl+S (a file name typed into the file dialog, Enter: a PNG
 with the three curves; again, an SVG picture with lines in their colours and
 the sentence; once more under a limit on the file's size, which a box
 refuses), Ctrl+P (the print dialog; Enter prints to a PDF file whose page
-has the curves; again over that file on a full disk: はい to Qt's question,
+has the curves; again over that file on a full disk: はい to the question,
 a 印刷エラー box, the file unchanged), Ctrl+C (the clipboard offers the chart
 as an image, read back with xclip, and the sentence as text), and Ctrl+X
 (exit code 0). Screenshots of the steps go to ARTEFACT_DIR.
@@ -241,7 +241,7 @@ class Scenario:
         print_dialog = self.window("印刷")
         self.focus(print_dialog)
         self.keys("Return")
-        # Qt asks whether to replace the file, in a box of the dialog's title.
+        # The dialog asks whether to replace the file, in a box of its title.
         question = wait_until(lambda: next((w for w in self.desktop.windows(self.pid)
                                             if w.title == "印刷" and w.id != print_dialog.id), None), 10 * SLOW, 0.1)
         if not question:

@@ -3,6 +3,7 @@
 
     test_desktop.py PROGRAM ARTEFACT_DIR x11 [--scale N] [--wm openbox|xfwm4]
     test_desktop.py PROGRAM ARTEFACT_DIR wayland native|xwayland
+    test_desktop.py PROGRAM ARTEFACT_DIR x11 --midnight
 
 In an Xvfb display of its own: the menu → the birth-date dialog → 1990-05-12
 → Enter (today's chart); the main window's date fields → 2014-03-15 → Enter
@@ -19,15 +20,27 @@ the help window and the dialog destroyed from outside. In a Wayland session
 (weston drawn into the display, with or without XWayland) the program chooses
 its platform itself: birth date, chart, Ctrl+X.
 
+--midnight runs the program on a clock of its own (tools/on-day --clock),
+which stands on 2027-01-05 when the program starts and is moved to
+2027-01-06 00:00:07 once today's chart is drawn: Home on the chart then
+draws the chart of the day it has become, while the birth-date dialog still
+takes the start-up day for today (2027-01-06 is refused as a day to come).
+
 --scale N starts the program with QT_SCALE_FACTOR=N on a screen N times as
-large: every position N times as far, every line still one device pixel
-thick. FONT_CASE names the font configuration a run has (for the
+large (N may be fractional, and below 1): every position N times as far,
+every line still one device pixel thick, and the rest of the window (the
+legend, the sentence, the date fields and 再表示) drawn in its place. A
+factor below 1 on Qt 6.4, whose painter draws nothing below a ratio of 1,
+is refused instead: exit code 2 and one line naming QT_SCALE_FACTOR, no
+window shown. FONT_CASE names the font configuration a run has (for the
 screenshots' names); E2E_WRAPPER and E2E_SLOW, see driver.py; TEST_DAY, the
 calendar run's day.
 """
 
 import argparse
+import ctypes
 import datetime
+import math
 import os
 import subprocess
 import sys
@@ -40,6 +53,33 @@ from driver import (DIALOG_TITLE, MAIN_TITLE, SLOW, Desktop, Failure, KeyboardLo
 
 BIRTH = datetime.date(1990, 5, 12)
 SHOWN = datetime.date(2014, 3, 15)
+# The --midnight run's start-up day, and when its clock is moved to.
+STARTED = datetime.date(2027, 1, 5)
+PAST_MIDNIGHT = datetime.datetime(2027, 1, 6, 0, 0, 7)
+
+# Where the load puts the main window's controls in its client area, in
+# twips (left, top, width, height), and the chart's box beside them: the
+# date fields and 再表示 on one row, the sentence after the legend.
+CHART_BOX = (120, 240)
+BORDER = 2  # the chart box's sunken border, in logical pixels
+CONTROLS = (("the year field", (1680, 3600, 975, 300)), ("the month field", (3360, 3600, 975, 300)),
+            ("the day field", (5040, 3600, 975, 300)), ("再表示", (6670, 3600, 1095, 375)),
+            ("the sentence", (5670, 3000, 1500, 375)))
+
+
+def qt_version():
+    """The version of the Qt the program runs with, as its core library
+    says it (qVersion(), a C function): (major, minor)."""
+    core = ctypes.CDLL("libQt6Core.so.6")
+    core.qVersion.restype = ctypes.c_char_p
+    return tuple(int(part) for part in core.qVersion().decode().split(".")[:2])
+
+
+def paints_below_one():
+    """Whether that Qt draws a window at a factor below 1: Qt 6.4's painter
+    takes every device's pixel ratio as at least 1 (qpainter.cpp,
+    effectiveDevicePixelRatio), 6.8's does not."""
+    return qt_version() != (6, 4)
 
 
 class Scenario:
@@ -52,7 +92,8 @@ class Scenario:
         self.home = home
         self.desktop = Desktop(driver.x_env(display))
         self.total = days_between(BIRTH, SHOWN)
-        self.total_today = days_between(BIRTH, program_today())
+        self.clock = (os.path.join(home, "clock"), STARTED) if options.midnight else None
+        self.total_today = days_between(BIRTH, STARTED if self.clock else program_today())
         self.program = None
         self.main = None
         self.shot = None
@@ -65,13 +106,15 @@ class Scenario:
         of a run with fonts of its own (FONT_CASE) their name, of a run under
         a window manager or Wayland that."""
         stem = name[:-4]
-        if self.scale > 1:
-            stem += f"_scale{self.scale}"
+        if self.scale != 1:
+            stem += f"_scale{self.scale:g}"
         if os.environ.get("FONT_CASE"):
             stem += "_fonts-" + os.environ["FONT_CASE"]
         for desktop in (self.wm, self.o.session):
             if desktop:
                 stem += "_" + desktop
+        if self.o.midnight:
+            stem += "_midnight"
         return os.path.join(self.o.artefacts, stem + ".png")
 
     def save(self, img, name):
@@ -142,7 +185,8 @@ class Scenario:
                                   f"{frame}, outer {ox},{oy} {ow}x{oh}")
             dx = ox - (sw - (ox + ow))
             dy = oy - (sh - (oy + oh))
-            return abs(dx) <= self.scale and abs(dy) <= self.scale and (outer_width is None or ow == outer_width)
+            slack = max(1, math.ceil(self.scale))
+            return abs(dx) <= slack and abs(dy) <= slack and (outer_width is None or ow == outer_width)
 
         if not wait_until(placed, 15 * SLOW):
             wanted = f", {outer_width} px wide with it" if outer_width is not None else ""
@@ -257,17 +301,20 @@ class Scenario:
 
     def start(self, env):
         say("starting " + self.o.program)
-        self.program = Program(self.processes, program_command(self.o.program), env)
+        self.program = Program(self.processes, program_command(self.o.program, self.clock), env)
+
+    def scaled_env(self):
+        env = dict(self.desktop.env)
+        if self.scale != 1:
+            env["QT_SCALE_FACTOR"] = f"{self.scale:g}"
+        return env
 
     def start_x11(self):
-        env = dict(self.desktop.env)
-        if self.scale > 1:
-            env["QT_SCALE_FACTOR"] = str(self.scale)
-        self.start(env)
+        self.start(self.scaled_env())
         self.main = self.wait_for_window(MAIN_TITLE)
         say(f"main window {self.main.id} shown")
         sw, _ = self.desktop.screen_size()
-        self.main = self.wait_for_place(MAIN_TITLE, sw - 1440 // driver.TWIPS_PER_PIXEL * self.scale)
+        self.main = self.wait_for_place(MAIN_TITLE, sw - driver.lround(1440 // driver.TWIPS_PER_PIXEL * self.scale))
         if self.wm:
             self.check_hints(self.main, False)
             self.minimise_and_return()
@@ -348,6 +395,7 @@ class Scenario:
         why = legend_in_order(self.shot, self.frame, self.scale)
         if why:
             raise Failure("the legend: " + why)
+        self.check_controls_drawn()
         # The picture must be the redisplayed one and not still today's chart.
         stale = check_curves(self.shot, self.frame, self.total_today, self.scale)
         fits = stale_fits(stale, self.total, self.total_today)
@@ -358,6 +406,59 @@ class Scenario:
                           "are missing\n" + describe(stale))
         else:
             say(f"  today's curves ({self.total_today} days) no longer fit: {fits[1]} of {fits[2]} points missing")
+
+    def check_controls_drawn(self):
+        """The date fields, 再表示 and the sentence drawn where the load
+        puts them, found from the chart's interior: each place holds text
+        on its background, and not the black of a window left unpainted
+        (Qt 6.4 below a factor of 1 draws the chart's top and nothing of
+        these)."""
+        twips = driver.TWIPS_PER_PIXEL
+        # The client area's origin, in device pixels, from the interior's.
+        ox = self.frame.left - (CHART_BOX[0] / twips + BORDER) * self.scale
+        oy = self.frame.top - (CHART_BOX[1] / twips + BORDER) * self.scale
+        for name, (left, top, width, height) in CONTROLS:
+            x0, y0 = driver.lround(ox + left / twips * self.scale), driver.lround(oy + top / twips * self.scale)
+            x1 = driver.lround(ox + (left + width) / twips * self.scale)
+            y1 = driver.lround(oy + (top + height) / twips * self.scale)
+            # Inside its border: the frame's rings are kept out.
+            inset = driver.device(2, self.scale)
+            pixels = [c for y in range(y0 + inset, y1 - inset) for c in self.shot.row(y, x0 + inset, x1 - inset)]
+            colours = {}
+            for c in pixels:
+                colours[c] = colours.get(c, 0) + 1
+            background, most = max(colours.items(), key=lambda kv: kv[1]) if colours else (None, 0)
+            text = len(pixels) - most
+            said = (f"{name} at ({x0}, {y0})–({x1}, {y1}): {len(pixels)} pixels, the most #{background or 0:06x} "
+                    f"({most}), {text} others")
+            if not pixels or colours.get(driver.BLACK, 0) > len(pixels) // 2 or text < 5:
+                raise Failure(f"{said}: not drawn (no text on a background there, or the black of a window left "
+                              "unpainted)")
+            say("  " + said)
+
+    def refused_below_one(self):
+        """A factor below 1 where Qt does not draw below 1: exit code 2 and
+        one line naming QT_SCALE_FACTOR, and no window ever shown."""
+        self.start(self.scaled_env())
+        shown = []
+
+        def ended():
+            if self.desktop.find(self.program.pid, MAIN_TITLE):
+                shown.append(True)
+            return not self.alive()
+
+        if not wait_until(ended, 20 * SLOW, 0.05):
+            raise Failure(f"the program still runs {20 * SLOW} s after it started at QT_SCALE_FACTOR={self.scale:g}")
+        code = self.program.process.returncode
+        self.program.err.seek(0)
+        lines = self.program.err.read().decode("utf-8", "replace").splitlines()
+        lines = [line for line in lines if not line.startswith("Fontconfig ")]
+        if shown:
+            raise Failure("a window was shown before the refusal")
+        if code != 2 or len(lines) != 1 or f"（QT_SCALE_FACTOR={self.scale:g}）" not in lines[0]:
+            raise Failure(f"expected exit code 2 and one line naming QT_SCALE_FACTOR={self.scale:g}; "
+                          f"exit code {code}, lines: {lines}")
+        say(f"refused with exit code 2: {lines[0]}")
 
     def destroy_from_outside(self):
         say("opening ﾌｧｲﾙ(&F) → 操作説明(&T)")
@@ -399,34 +500,66 @@ class Scenario:
         )
         before = self.total
         for what, args, total in moves:
-            say(f"{what}: the chart for {total} days")
-            self.desktop.xdotool(*args)
-            now = {}
-
-            def drawn():
-                if not self.alive():
-                    return True
-                self.shot = self.desktop.screenshot()
-                now["checks"] = check_curves(self.shot, self.frame, total, self.scale)
-                return all_match(now["checks"])
-
-            ok = wait_until(drawn, 15 * SLOW, 0.3)
-            if not self.alive():
-                raise Failure(f"{what}: the program ended while waiting for the chart")
-            if not ok:
-                raise Failure(f"{what}: the chart for total = {total} days did not appear within {15 * SLOW} s; "
-                              "its curves compared:\n" + describe(now["checks"]))
-            stale = check_curves(self.shot, self.frame, before, self.scale)
-            fits = stale_fits(stale, total, before)
-            if fits and fits[0]:
-                raise Failure(f"{what}: the chart before the step still fits the screen: only {fits[1]} of "
-                              f"{fits[2]} of its points are missing\n" + describe(stale))
+            self.step(what, args, total, before)
             before = total
         self.save(self.shot, "e2e_walked_to_today.png")
         self.desktop.keys("Tab", "Tab", "Tab")  # the focus back in the day field
 
+    def step(self, what, args, total, before):
+        """A step of the walk (xdotool's `args`): the chart for `total` days
+        lived is drawn where the chart was found, and the curves of the
+        chart before it (`before` days) no longer fit."""
+        say(f"{what}: the chart for {total} days")
+        self.desktop.xdotool(*args)
+        now = {}
+
+        def drawn():
+            if not self.alive():
+                return True
+            self.shot = self.desktop.screenshot()
+            now["checks"] = check_curves(self.shot, self.frame, total, self.scale)
+            return all_match(now["checks"])
+
+        ok = wait_until(drawn, 15 * SLOW, 0.3)
+        if not self.alive():
+            raise Failure(f"{what}: the program ended while waiting for the chart")
+        if not ok:
+            raise Failure(f"{what}: the chart for total = {total} days did not appear within {15 * SLOW} s; "
+                          "its curves compared:\n" + describe(now["checks"]))
+        stale = check_curves(self.shot, self.frame, before, self.scale)
+        fits = stale_fits(stale, total, before)
+        if fits and fits[0]:
+            raise Failure(f"{what}: the chart before the step still fits the screen: only {fits[1]} of "
+                          f"{fits[2]} of its points are missing\n" + describe(stale))
+
+    def home_after_midnight(self):
+        """The program's clock moved past midnight while it runs, from the
+        chart of its start-up day with the focus on the chart: Home draws the
+        chart of the day it has become. The birth-date dialog goes on taking
+        the start-up day for today: the new day is refused as a day to come."""
+        say(f"the program's clock moved from {STARTED} to {PAST_MIDNIGHT}")
+        driver.move_clock(self.clock, PAST_MIDNIGHT)
+        self.focus(self.main)
+        self.step("Home: to the day it has become", ["key", "Home"], self.total_today + 1, self.total_today)
+        self.save(self.shot, "e2e_home.png")
+        say("the birth-date dialog: the new day is still a day to come")
+        self.open_from_menu("s")
+        dialog = self.wait_for_window(DIALOG_TITLE)
+        self.focus(dialog)
+        self.desktop.keys("Tab", "Tab")
+        for n, text in enumerate(str(part) for part in (PAST_MIDNIGHT.year, PAST_MIDNIGHT.month, PAST_MIDNIGHT.day)):
+            if n:
+                self.desktop.keys("Tab")
+            self.desktop.fill(text)
+        self.desktop.keys("Return")
+        self.close_error_box("入力日エラー", dialog)
+        self.desktop.keys("Escape")
+        if not wait_until(lambda: not self.alive() or not self.desktop.find(self.program.pid, DIALOG_TITLE), 10 * SLOW):
+            raise Failure("the birth-date dialog is still open after Escape")
+        self.focus(self.main)
+
     def exit_by_keyboard(self):
-        say("pressing Ctrl+X in the day field")
+        say("pressing Ctrl+X")
         self.desktop.keys("ctrl+x")
         code = self.program.wait(10 * SLOW)
         if code is None:
@@ -600,13 +733,21 @@ class Scenario:
             return
         if self.wm:
             driver.start_window_manager(self.processes, self.wm, self.display, self.home)
+        if self.scale < 1 and not paints_below_one():
+            say(f"step: QT_SCALE_FACTOR={self.scale:g} on Qt {'.'.join(map(str, qt_version()))}: refused")
+            self.refused_below_one()
+            return
         steps = [("start: the main window in its place", self.start_x11),
-                 ("birth date typed into the dialog: today's chart", self.enter_birth_date),
-                 ("再表示 with 2014-03-15 typed into the date fields: its chart", self.redisplay)]
-        if self.wm:
-            steps.append(("the help window and the dialog destroyed from outside", self.destroy_from_outside))
-        steps += [("the chart walked with ← → Page Up/Down, the wheel and Home", self.walk_the_chart),
-                  ("Ctrl+X in the day field ends the program", self.exit_by_keyboard)]
+                 ("birth date typed into the dialog: today's chart", self.enter_birth_date)]
+        if self.clock:
+            steps.append(("past midnight: Home to the new day, the dialog on the start-up day",
+                          self.home_after_midnight))
+        else:
+            steps.append(("再表示 with 2014-03-15 typed into the date fields: its chart", self.redisplay))
+            if self.wm:
+                steps.append(("the help window and the dialog destroyed from outside", self.destroy_from_outside))
+            steps.append(("the chart walked with ← → Page Up/Down, the wheel and Home", self.walk_the_chart))
+        steps.append(("Ctrl+X ends the program", self.exit_by_keyboard))
         for name, step in steps:
             say("step: " + name)
             step()
@@ -626,11 +767,14 @@ def main():
     parser.add_argument("artefacts")
     parser.add_argument("desktop", choices=("x11", "wayland"))
     parser.add_argument("session", nargs="?", choices=("native", "xwayland"))
-    parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--scale", type=float, default=1)
     parser.add_argument("--wm", choices=("openbox", "xfwm4"))
+    parser.add_argument("--midnight", action="store_true")
     o = parser.parse_args()
     if o.desktop == "wayland" and not o.session:
         parser.error("wayland needs native or xwayland")
+    if o.midnight and (o.desktop != "x11" or o.wm or o.scale != 1 or driver.test_day()):
+        parser.error("--midnight runs alone on x11, on a clock of its own")
     o.program = os.path.abspath(o.program)
     if o.wm == "xfwm4":  # xfwm4 keeps its settings in xfconf, which needs a D-Bus session
         code = driver.own_session([sys.executable] + sys.argv)
@@ -639,7 +783,7 @@ def main():
     os.makedirs(o.artefacts, exist_ok=True)
     with Processes() as processes, tempfile.TemporaryDirectory() as home:
         os.chmod(home, 0o700)
-        size = f"{1024 * o.scale}x{768 * o.scale}"
+        size = f"{driver.lround(1024 * o.scale)}x{driver.lround(768 * o.scale)}"
         _, display = driver.start_xvfb(processes, size)
         scenario = Scenario(o, processes, display, home)
         if os.path.exists(scenario.artefact("e2e_failure.png")):  # left by an earlier run

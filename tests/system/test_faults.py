@@ -37,7 +37,7 @@ import threading
 import time
 
 import driver
-from driver import Desktop, Processes, start_window_manager, start_xvfb, tool, wait_idle, wait_until, x_env
+from driver import SLOW, Desktop, Processes, start_window_manager, start_xvfb, tool, wait_idle, wait_until, x_env
 
 TITLE = "pemuのバイオリズム(Ver1.00)"
 PREFIX = "pemu-biorhythm: "
@@ -56,7 +56,7 @@ def fail(text):
     failures.append(text)
 
 
-def main_window(display, pid, timeout=30):
+def main_window(display, pid, timeout=30 * SLOW):
     """The X window of the program's main window, once it has one."""
     return wait_until(lambda: Desktop(x_env(display)).titled(pid, TITLE), timeout) or None
 
@@ -109,14 +109,14 @@ def storm(wm):
         window = main_window(display, p.pid)
         if not window:
             return fail("the main window did not appear")
-        if not wait_until(lambda: on_screen(display, window)[0], 20):
+        if not wait_until(lambda: on_screen(display, window)[0], 20 * SLOW):
             return fail("the main window is not on screen: " + on_screen(display, window)[1])
         # The program on the accessibility bus: it has asked for the
         # registry, which the bus then starts.
         registry = lambda: "org.a11y.atspi.Registry" in tool(
             ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
              "org.freedesktop.DBus.ListNames"], env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=a11y_bus()))
-        if not wait_until(registry, 20):
+        if not wait_until(registry, 20 * SLOW):
             return fail("the program's accessibility bridge is not on the accessibility bus")
         minimised_seen = False
         for n in range(1, 6):
@@ -125,7 +125,7 @@ def storm(wm):
             for _ in range(20):
                 subprocess.run(["xdotool", "windowminimize", window], env=x_env(display))
             last = time.monotonic()
-            back = wait_until(lambda: on_screen(display, window)[0], 5, 0.05)
+            back = wait_until(lambda: on_screen(display, window)[0], 5 * SLOW, 0.05)
             took = time.monotonic() - last
             # Then it stays there.
             stayed = back and wait_until(lambda: not on_screen(display, window)[0], 3, 0.1) is False
@@ -133,8 +133,8 @@ def storm(wm):
             states = spy.communicate()[0].decode("utf-8", "replace")
             minimised_seen = minimised_seen or "Iconic" in states
             if not back:
-                return fail("storm %d: the main window is still off screen 5 s after the last request: %s"
-                            % (n, on_screen(display, window)[1]))
+                return fail("storm %d: the main window is still off screen %d s after the last request: %s"
+                            % (n, 5 * SLOW, on_screen(display, window)[1]))
             if not stayed:
                 return fail("storm %d: the main window went off screen again: %s" % (n, on_screen(display, window)[1]))
             say("storm %d: back on screen %.2f s after the last request, and stayed" % (n, took))
@@ -154,7 +154,7 @@ def returns(wm):
         window = main_window(display, p.pid)
         if not window:
             return fail("the main window did not appear")
-        if not wait_until(lambda: on_screen(display, window)[0], 20):
+        if not wait_until(lambda: on_screen(display, window)[0], 20 * SLOW):
             return fail("the main window is not on screen: " + on_screen(display, window)[1])
         # The window's unmaps as they come (xev: an event carries what
         # happened, where a property read afterwards may have changed back
@@ -182,9 +182,9 @@ def returns(wm):
             subprocess.run(["xdotool", "windowminimize", window], env=x_env(display))
             if not wait_until(lambda: events().count(b"UnmapNotify") > unmaps, 10, 0.02):
                 return fail("request %d: %s did not minimise the window" % (n, wm))
-            if not wait_until(lambda: on_screen(display, window)[0], 10, 0.05):
-                return fail("request %d: the main window is still off screen 10 s after it was minimised: %s"
-                            % (n, on_screen(display, window)[1]))
+            if not wait_until(lambda: on_screen(display, window)[0], 10 * SLOW, 0.05):
+                return fail("request %d: the main window is still off screen %d s after it was minimised: %s"
+                            % (n, 10 * SLOW, on_screen(display, window)[1]))
         say("minimised 100 times, back on screen each time")
         if p.poll() is not None:
             return fail("the program ended (exit code %s)" % p.returncode)
@@ -258,13 +258,13 @@ def slow():
             p = processes.start([program], env=x_env(proxy.display, XAUTHORITY="/dev/null",
                                                      PEMU_BIORHYTHM_DISPLAY_TIMEOUT=str(allowed)),
                                 stderr=subprocess.PIPE)
-            window = main_window(display, p.pid, timeout=60)
+            window = main_window(display, p.pid, timeout=60 * SLOW)
             if not window:
                 p.terminate()
                 err = p.communicate()[1].decode("utf-8", "replace")
                 return fail("no window on the slow display %s (exit code %s): %s" % (proxy.display, p.returncode, err))
             viewable = lambda: "IsViewable" in tool(["xwininfo", "-id", window], env=x_env(display))
-            if not wait_until(viewable, 20):
+            if not wait_until(viewable, 20 * SLOW):
                 return fail("the main window is not on screen: " + on_screen(display, window)[1])
             say("the window opened on the slow display %s, %.1f s after the start"
                 % (proxy.display, time.monotonic() - started))
@@ -273,7 +273,7 @@ def slow():
                 err = p.communicate()[1].decode("utf-8", "replace")
                 return fail("the program ended (exit code %s): %s" % (p.returncode, err))
             p.terminate()
-            p.wait(20)
+            p.wait(20 * SLOW)
 
 
 def expect_one_japanese_line(err, code, expected_code, names):
@@ -308,9 +308,9 @@ def lost(how):
         else:
             tool(["xkill", "-id", window], env=x_env(display))
         try:
-            _, err = p.communicate(timeout=30)
+            _, err = p.communicate(timeout=30 * SLOW)
         except subprocess.TimeoutExpired:
-            return fail("the program was still running 30 s after its display was lost")
+            return fail("the program was still running %d s after its display was lost" % (30 * SLOW))
         expect_one_japanese_line(err, p.returncode, LOST_EXIT, "DISPLAY=" + display)
 
 
@@ -327,15 +327,15 @@ def lost_wayland(processes):
         p = processes.start([program], env=penv, stderr=subprocess.PIPE)
         # Weston shows no one the windows it has: the program is up once it
         # waits, idle, in its event loop.
-        if not wait_idle(p.pid, 30):
-            return fail("the program did not come to rest within 30 s")
+        if not wait_idle(p.pid, 30 * SLOW):
+            return fail("the program did not come to rest within %d s" % (30 * SLOW))
         if p.poll() is not None:
             return fail("the program ended before its compositor: %s" % p.communicate()[1])
         weston.kill()
         try:
-            _, err = p.communicate(timeout=30)
+            _, err = p.communicate(timeout=30 * SLOW)
         except subprocess.TimeoutExpired:
-            return fail("the program was still running 30 s after its compositor was killed")
+            return fail("the program was still running %d s after its compositor was killed" % (30 * SLOW))
         expect_one_japanese_line(err, p.returncode, LOST_EXIT, "WAYLAND_DISPLAY=pemu-lost")
 
 
@@ -359,7 +359,7 @@ def title():
             props = tool(["xprop", "-id", window, "WM_NAME", "_NET_WM_NAME"], env=reader) if window else ""
             by_name = tool(["xdotool", "search", "--name", r"^pemuのバイオリズム\(Ver1\.00\)$"], env=reader).split()
             p.terminate()
-            err = p.communicate(timeout=20)[1].decode("utf-8", "replace")
+            err = p.communicate(timeout=20 * SLOW)[1].decode("utf-8", "replace")
             if not window:
                 fail("%s: no main window (exit code %s, it said %r)" % (name, p.returncode, err))
                 continue
@@ -396,9 +396,9 @@ def quiet():
             env["QT_STYLE_OVERRIDE"] = "no-such-style"
             p = processes.start([program], env=env, stderr=subprocess.PIPE)
             window = main_window(display, p.pid)
-            wait_idle(p.pid, 30)  # all it says once its window is up
+            wait_idle(p.pid, 30 * SLOW)  # all it says once its window is up
             p.terminate()
-            err = p.communicate(timeout=20)[1].decode("utf-8", "replace")
+            err = p.communicate(timeout=20 * SLOW)[1].decode("utf-8", "replace")
             if not window:
                 fail("no main window")
             lines = err.splitlines()
