@@ -65,13 +65,7 @@ void PictureBox::paintEvent(QPaintEvent* e) {
 void PictureBox::keyPressEvent(QKeyEvent* e) {
     // The arrows of the number pad come with the keypad modifier.
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
-    if (!surface_.IsBlank() && mods == Qt::ControlModifier && arrow) {
-        emit criticalDayAsked(e->key() == Qt::Key_Right ? 1 : -1);
-        e->accept();
-        return;
-    }
-    if (surface_.IsBlank() || mods != Qt::NoModifier) {
+    if (surface_.IsBlank() || (mods != Qt::NoModifier && mods != Qt::ControlModifier)) {
         QFrame::keyPressEvent(e);
         return;
     }
@@ -81,6 +75,15 @@ void PictureBox::keyPressEvent(QKeyEvent* e) {
     // comment in PictureBox.h, and tested in tests/qt/test_windows.cpp
     // (chartWalks), tests/system/test_desktop.py (walk_the_chart) and, for
     // what a screen reader hears, tests/system/test_atspi.py (walk_the_chart).
+    if (mods == Qt::ControlModifier) {
+        switch (e->key()) {
+            case Qt::Key_Left: emit criticalDayAsked(-1); break;
+            case Qt::Key_Right: emit criticalDayAsked(1); break;
+            default: QFrame::keyPressEvent(e); return;
+        }
+        e->accept();
+        return;
+    }
     switch (e->key()) {
         case Qt::Key_Left: emit stepsAsked(-1, false); break;
         case Qt::Key_Right: emit stepsAsked(1, false); break;

@@ -487,11 +487,21 @@ class Scenario:
                 str(self.frame.top + self.frame.height - 3)]
         away = ["mousemove", "--sync", "0", "0"]
         t, n = self.total, driver.HYOJI_SU
+
+        def critical_day(total, step):  # the nearest one on or back
+            total += step
+            while not driver.critical(total):
+                total += step
+            return total
+        if not driver.critical(t):  # Ctrl+← comes back to it: 2014-03-15 is critical (感情)
+            raise Failure(f"the walk starts on a critical day: {t} days lived is none")
         moves = (
             ("→: a day on", ["key", "Right"], t + 1),
             ("Page Down: a chart's days on", ["key", "Next"], t + 1 + n),
             ("←: a day back", ["key", "Left"], t + n),
             ("Page Up: a chart's days back", ["key", "Prior"], t),
+            ("Ctrl+→: the next critical day", ["key", "ctrl+Right"], critical_day(t, 1)),
+            ("Ctrl+←: the critical day before", ["key", "ctrl+Left"], critical_day(critical_day(t, 1), -1)),
             ("the wheel down a notch (click 5): a day on", over + ["click", "5"] + away, t + 1),
             ("the wheel up two notches: two days back", over + ["click", "4", "click", "4"] + away, t - 1),
             ("Shift + the wheel down a notch: a chart's days on",
