@@ -1,6 +1,7 @@
 // The list of critical days: its rows, the walk to a row's day, the calendar written (CriticalDaysWindow.h).
 #include "windows/CriticalDaysWindow.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
@@ -93,6 +94,7 @@ CriticalDaysWindow::CriticalDaysWindow(const Module1& m, Walk walk, QString& fol
     heading_->setBuddy(list_);
     list_->setAccessibleName(QStringLiteral("要注意日の一覧"));
     list_->setAccessibleDescription(heading);
+    list_->installEventFilter(this);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { walkToRow(list_->row(item)); });
 
     remind_ = new QCheckBox(QStringLiteral("当日に通知する(&R)"), this);
@@ -177,6 +179,22 @@ bool CriticalDaysWindow::writeCalendarTo(const QString& fileName) {
         WriteWholeFile(QFile::encodeName(fileName), CriticalDaysCalendar(*chart_, year_.days, remind));
     if (failure) showErrorBox(this, *failure, QStringLiteral("保存エラー"));
     return !failure;
+}
+
+bool CriticalDaysWindow::eventFilter(QObject* watched, QEvent* e) {
+    // Qt tells screen readers of a row only when another becomes current
+    // while the list has the focus: the row the list is on is said as it
+    // takes the focus (as the window opens, and back from its buttons),
+    // once the toolkit has said the list itself, just after this event.
+    if (watched == list_ && e->type() == QEvent::FocusIn && QAccessible::isActive()) {
+        QMetaObject::invokeMethod(this, [this] {
+            if (!list_->hasFocus() || list_->currentRow() < 0) return;
+            QAccessibleEvent focus(list_, QAccessible::Focus);
+            focus.setChild(list_->currentRow());
+            QAccessible::updateAccessibility(&focus);
+        }, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void CriticalDaysWindow::keyPressEvent(QKeyEvent* e) {

@@ -10,7 +10,10 @@ today, on the calendar run's day too). On the chart, each of → Page Down
 Page Up Home ← and a wheel notch must make Orca say the new day's sentence,
 worked out here from the dates, and nothing before it; so must the next
 step after typing in the day field and going back to the chart with
-Shift+Tab, and Orca's "where am I" then. Every wait is bounded.
+Shift+Tab, and Orca's "where am I" then. In the list of critical days
+(ﾌｧｲﾙ → 要注意日の一覧) Orca says a row's sentence as the list takes the focus
+and at Down; after Enter and Esc the next step on the chart is said again.
+Every wait is bounded.
 """
 
 import datetime
@@ -21,8 +24,8 @@ import tempfile
 from driver import (HYOJI_SU, MAIN_TITLE, SLOW, Desktop, Failure, Processes, Program, heard_as,
                     own_display_and_session, program_command, rhythm_text, start_screen_reader,
                     start_window_manager, x_env)
-from test_atspi import (CHART_NAME, Atspi, children, has, labelled_field, need, pyatspi, run_bounded, text_of,
-                        top_level, wait_for)
+from test_atspi import (CHART_NAME, LIST_TITLE, Atspi, children, has, labelled_field, list_of_critical_days, need,
+                        pyatspi, run_bounded, text_of, top_level, wait_for)
 
 BIRTH = datetime.date(1990, 5, 12)
 STEP_SECONDS = 30 * SLOW
@@ -65,6 +68,54 @@ class Scenario:
         if first:
             raise Failure(f"{what}: before the sentence of {shown}, Orca said {said[:first]}")
         log(f"{what}: Orca says {said[first]!r}")
+
+    def said(self, since, what, text):
+        """Waits until Orca, from `since`, has said `text` among what it says
+        (as it says an item's name: with a full stop after it)."""
+        def heard(texts):
+            return heard_as(text) in [heard_as(t).removesuffix(".") for t in texts] and texts
+        said = self.reader.wait_for_texts(since, heard, what, STEP_SECONDS)
+        log(f"{what}: Orca says {said}")
+
+    def read_the_list(self, desktop, app, main, chart, shown):
+        """ﾌｧｲﾙ → 要注意日の一覧 (F10, K): Orca says the first row's sentence as
+        the list takes the focus, and the next row's at Down; Enter walks the
+        chart to that row's day; after Esc Orca names the chart, which has the
+        keyboard again, and says the day of its next step (before it nothing
+        but, maybe, the chart's day)."""
+        heading, rows = list_of_critical_days(BIRTH, shown)
+        since = len(self.reader.spoken())
+        menu_item = need(main, pyatspi.ROLE_MENU_ITEM, "要注意日の一覧…", "the list's menu item")
+        desktop.keys("F10")
+        wait_for("the file menu open", lambda: has(menu_item, pyatspi.STATE_SHOWING), 30 * SLOW)
+        desktop.keys("k")
+        wait_for("the list of critical days", lambda: top_level(app, LIST_TITLE), 30 * SLOW)
+        self.said(since, "the list taking the focus", rows[0][0])
+        since = len(self.reader.spoken())
+        desktop.keys("Down")
+        self.said(since, "Down in the list", rows[1][0])
+        desktop.keys("Return")
+        day = rows[1][1]
+        wait_for(f"Enter: the chart drawn for {day}",
+                 lambda: chart.description == rhythm_text(day, (day - BIRTH).days), 30 * SLOW)
+        since = len(self.reader.spoken())
+        desktop.keys("Escape")
+        wait_for("the list closed", lambda: top_level(app, LIST_TITLE) is None, 30 * SLOW)
+        wait_for("the focus on the chart again", lambda: has(chart, pyatspi.STATE_FOCUSED), 30 * SLOW)
+        said = self.reader.wait_for_texts(since, lambda texts: any(CHART_NAME in t for t in texts) and texts,
+                                          "the chart named after the list", STEP_SECONDS)
+        log(f"the chart taking the focus after the list: Orca says {said}")
+        # The next step's day, said; before it at most the chart's day as
+        # Orca may read it, late, for the chart taking the focus.
+        since = len(self.reader.spoken())
+        desktop.keys("Right")
+        after = self.wanted(day + datetime.timedelta(days=1))
+        said = self.reader.wait_for_texts(since, lambda texts: after in [heard_as(t) for t in texts] and texts,
+                                          "→ after the list: the next day", STEP_SECONDS)
+        before = said[:[heard_as(t) for t in said].index(after)]
+        if any(heard_as(t) != self.wanted(day) for t in before):
+            raise Failure(f"→ after the list: before the next day's sentence, Orca said {before}")
+        log(f"→ after the list: Orca says {said}")
 
     def run(self):
         with Processes() as processes:
@@ -135,6 +186,8 @@ class Scenario:
                 since, lambda texts: any(CHART_NAME in t or heard_as(t) == self.wanted(shown) for t in texts) and texts,
                 "where am I, on the chart", STEP_SECONDS)
             log(f"where am I: Orca says {said}")
+
+            self.read_the_list(desktop, app, main, chart, shown)
 
             desktop.keys("ctrl+x")
             code = program.wait(30 * SLOW)
