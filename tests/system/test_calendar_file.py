@@ -16,13 +16,11 @@ holds (3000-12-31) and a range past it refused with the earlier file kept.
 With `today`, only the calendar from the program's today (the calendar run's
 day when TEST_DAY is set).
 
-The days are worked out from the curves themselves: a rhythm of P days is
-critical on the day whose start finds sin(2π·t/P) at zero or whose end finds
-it on the other side of the axis (t the days lived, from datetime's dates).
+The days and their sentences are the driver's oracle (driver.critical,
+driver.rhythm_text), from datetime's dates.
 """
 
 import datetime
-import math
 import os
 import re
 import subprocess
@@ -34,7 +32,6 @@ from driver import SLOW, Failure, say
 
 import icalendar
 
-KINDS = {1: "要注意日", 2: "二重の要注意日", 3: "三重の要注意日"}
 CALENDAR_NAME = "バイオリズムの要注意日"
 # The last day a calendar holds (libical 3.0.16 takes no date after the year
 # 3000): on it an event has no end, which RFC 5545 takes as one day.
@@ -43,38 +40,10 @@ LAST_DAY = datetime.date(3000, 12, 31)
 
 # --- what the file should hold -------------------------------------------------
 
-def sign(t, period):
-    v = math.sin(2 * math.pi * math.fmod(t, period) / period)
-    return 0 if abs(v) < 1e-9 else (1 if v > 0 else -1)
-
-
-def critical(t):
-    """The indices of the rhythms critical on day t (days lived)."""
-    found = []
-    for i, rhythm in enumerate(driver.RHYTHMS):
-        start, end = sign(t, rhythm.period), sign(t + 1, rhythm.period)
-        if start == 0 or (end != 0 and end != start):
-            found.append(i)
-    return found
-
-
-def percent(t, period):
-    return driver.lround(100 * math.sin(2 * math.pi * math.fmod(t, period) / period))
-
-
 def summary(rhythms):
-    if len(rhythms) == 3:
-        return KINDS[3]
-    return KINDS[len(rhythms)] + "：" + "・".join(driver.RHYTHMS[i].name for i in rhythms)
-
-
-def sentence(date, t, rhythms):
-    parts = []
-    for i, rhythm in enumerate(driver.RHYTHMS):
-        v = percent(t, rhythm.period)
-        note = f"（{KINDS[len(rhythms)]}）" if i in rhythms else ""
-        parts.append(f"{rhythm.name} {'+' if v > 0 else ''}{v}%{note}")
-    return f"{date.year}年{date.month}月{date.day}日：" + "、".join(parts)
+    """The event's summary for the names of a day's critical rhythms."""
+    kind = driver.KINDS[len(rhythms)]
+    return kind if len(rhythms) == 3 else kind + "：" + "・".join(rhythms)
 
 
 def expected_days(birth, first, days):
@@ -83,9 +52,9 @@ def expected_days(birth, first, days):
     for k in range(days):
         date = first + datetime.timedelta(days=k)
         t = (date - birth).days
-        rhythms = critical(t)
+        rhythms = driver.critical(t)
         if rhythms:
-            out.append((date, summary(rhythms), sentence(date, t, rhythms)))
+            out.append((date, summary(rhythms), driver.rhythm_text(date, t)))
     return out
 
 
