@@ -21,7 +21,9 @@ CHECK_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool x11-utils libx11-dev deskto
                   openbox xfwm4 weston xwayland librsvg2-bin poppler-utils \
                   qt6-gtk-platformtheme xclip imagemagick faketime python3-icalendar khal $(EXTRA_PACKAGES)
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-dev
-PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev lintian debootstrap
+# The package is built and checked in clean roots (tools/debian-root), which
+# install what that needs from debian/control themselves.
+PACKAGE_PACKAGES := debootstrap git
 # The cross compiler, Wine's 64-bit loader and GoogleTest's sources, for the
 # core's tests built for Windows.
 WINE_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine64 googletest
@@ -98,13 +100,19 @@ FUZZ_SECONDS ?= 60
 fuzz: deps-fuzz ## the fuzz target for FUZZ_SECONDS (60) seconds
 	BUILD=$(BUILD) sh tests/fuzz/run.sh $(FUZZ_SECONDS)
 
-# Builds the .deb and checks it with lintian, then installs and starts it in
-# a clean root of this machine's Debian release (never on this machine).
-package-test: deps-package build ## build the .deb, check it, install and start it in a clean root
-	bash packaging/test-deb.sh $(BUILD)
+# The package test, in clean roots of this machine's Debian release (never
+# on this machine): the packages built, autopkgtest and lintian run on them,
+# and built again to compare (packaging/test-deb.sh).
+package-test: deps-package ## build the packages in a clean root, autopkgtest and lintian them, build again to compare
+	JOBS=$(JOBS) bash packaging/test-deb.sh $(BUILD)
 
-deb: deps-package build ## build the .deb (build/pemu-biorhythm_*.deb) with Debian's build flags
-	bash packaging/test-deb.sh --build-only $(BUILD)
+# The source package and the binary packages of HEAD, built with
+# dpkg-buildpackage in a clean root of each release: $(BUILD)/deb/RELEASE/.
+DEB_RELEASES := bookworm trixie
+deb: deps-package ## build the source and binary packages in clean Debian 12 and 13 roots (build/deb/RELEASE/)
+	@for release in $(DEB_RELEASES); do \
+	  $(SUDO) env JOBS=$(JOBS) tools/debian-root deb $$release $(BUILD)/deb/$$release || exit 1; \
+	done
 
 # The core and core_tests built with mingw-w64 (no Qt), the tests run by
 # CTest under Wine: headless, in a Wine prefix of the build folder's own,

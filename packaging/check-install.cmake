@@ -25,10 +25,8 @@ set(expected
   "${icons}/16x16/apps/${DESKTOP_ID}.png"
   "${icons}/32x32/apps/${DESKTOP_ID}.png"
   "${icons}/scalable/apps/${DESKTOP_ID}.svg"
-  "${MANDIR}/man1/pemu-biorhythm.1.gz"
-  "${MANDIR}/ja/man1/pemu-biorhythm.1.gz"
-  "${DATADIR}/doc/${DESKTOP_ID}/changelog.gz"
-  "${DATADIR}/doc/${DESKTOP_ID}/copyright")
+  "${MANDIR}/man1/pemu-biorhythm.1"
+  "${MANDIR}/ja/man1/pemu-biorhythm.1")
 list(SORT expected)
 
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${root}" "${STAGING}/*")
@@ -93,6 +91,17 @@ file(READ "${root}/${icons}/scalable/apps/${DESKTOP_ID}.svg" svg)
 if(NOT svg MATCHES "<svg[^>]*viewBox=")
   message(FATAL_ERROR "the scalable icon is not an SVG picture")
 endif()
+
+# Each manual page in its language's place.
+foreach(page "man1;NAME" "ja/man1;名前")
+  list(GET page 0 dir)
+  list(GET page 1 heading)
+  file(STRINGS "${root}/${MANDIR}/${dir}/pemu-biorhythm.1" headings ENCODING UTF-8 REGEX "^\\.SH ")
+  list(GET headings 0 first)
+  if(NOT first STREQUAL ".SH ${heading}")
+    message(FATAL_ERROR "${MANDIR}/${dir}/pemu-biorhythm.1 opens with ${first}, expected .SH ${heading}")
+  endif()
+endforeach()
 
 file(STRINGS "${root}/${DATADIR}/applications/${DESKTOP_ID}.desktop" entry)
 foreach(line "Exec=pemu-biorhythm" "Icon=${DESKTOP_ID}" "StartupWMClass=pemu-biorhythm")
