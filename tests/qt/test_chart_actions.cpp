@@ -38,6 +38,7 @@
 #include "startup/Module1.h"
 #include "support/LegendOracle.h"
 #include "support/ModalWatch.h"
+#include "support/NamedChild.h"
 #include "support/TestUsers.h"
 #include "surface/ChartPicture.h"
 #include "windows/ChartActions.h"
@@ -163,12 +164,6 @@ class ChartActionsTest : public QObject {
     std::unique_ptr<frmtavo> w;
     ModalWatch* watch = nullptr;
 
-    template <class T>
-    T* Child(QObject* parent, const char* name) {
-        T* c = parent->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no child %s", name);
-        return c;
-    }
     QAction* Action(const char* name) { return Child<QAction>(w.get(), name); }
 
     void Start() {

@@ -30,6 +30,7 @@
 #include "support/CalendarOracle.h"
 #include "support/CriticalOracle.h"
 #include "support/ModalWatch.h"
+#include "support/NamedChild.h"
 #include "windows/CriticalDaysWindow.h"
 #include "windows/DateCombo.h"
 #include "windows/frmtavo.h"
@@ -218,12 +219,6 @@ class CriticalDaysTest : public QObject {
     std::unique_ptr<frmtavo> w;
     ModalWatch* watch = nullptr;
 
-    template <class T>
-    static T* Child(QObject* parent, const char* name) {
-        T* c = parent->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no child %s", name);
-        return c;
-    }
     QAction* ListAction() { return Child<QAction>(w.get(), "mnu_critical"); }
 
     void Start() {

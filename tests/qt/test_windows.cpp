@@ -31,6 +31,7 @@
 #include "support/ChartFacts.h"
 #include "support/CriticalOracle.h"
 #include "support/ModalWatch.h"
+#include "support/NamedChild.h"
 #include "surface/Typography.h"
 #include "windows/DateCombo.h"
 #include "windows/Form1.h"
@@ -47,13 +48,6 @@ namespace {
 struct Box {
     QString message, title;
 };
-
-template <class T>
-T* Child(QWidget* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w) qFatal("no child %s", name);
-    return w;
-}
 
 // The object name of the widget that has the keyboard focus in a window
 // (or gets it when the window is active again).
