@@ -837,6 +837,10 @@ def locate_chart(img, area, scale):
         if thin and count > best_count:
             best_count, best_row = count, top + i
     interior_width, interior_height = INTERIOR_WIDTH * scale, INTERIOR_HEIGHT * scale
+    # Each edge of the interior lands on a device pixel: at a whole scale
+    # the size is off by at most one, at a fractional one each of its two
+    # edges may be rounded apart by up to a pixel.
+    slack = 1 if float(scale).is_integer() else 2
     if best_row < 0 or best_count < interior_width // 2:
         return None, f"no axis: the blackest row of the window has {best_count} black pixels"
     axis = rows[best_row]
@@ -868,9 +872,9 @@ def locate_chart(img, area, scale):
         x = max(end, x + 1)
     f = ChartFrame()
     f.left, f.width, f.axis_row = run_start, run_len, best_row
-    if abs(run_len - interior_width) > 1 or run_black < run_len * 9 // 10:
+    if abs(run_len - interior_width) > slack or run_black < run_len * 9 // 10:
         return None, (f"axis row y={best_row} runs from x={run_start} for {run_len} px ({run_black} black), "
-                      f"expected {interior_width}±1 px")
+                      f"expected {interior_width}±{slack} px")
 
     def inside(y):
         c = img.pixel(f.left + 3, y)  # away from the ticks
@@ -885,7 +889,7 @@ def locate_chart(img, area, scale):
         y += 1
     f.height = y - f.top
     offset = f.axis_row - f.top
-    if offset < 81 * scale or offset > 84 * scale or abs(f.height - interior_height) > 1:
+    if offset < 81 * scale or offset > 84 * scale or abs(f.height - interior_height) > slack:
         return None, (f"interior at x={f.left} top={f.top} height={f.height} (expected {interior_height}), "
                       f"axis {offset} px below the top (expected about {82 * scale})")
     why = find_ticks(img, f, scale)

@@ -303,8 +303,11 @@ def calendars(run):
     compare("khal", listed, year)
     if uids_by_day(listed) != uids:
         raise Failure("khal: other UIDs than icalendar's")
-    if len(os.listdir(khal.folder)) != len(year):
-        raise Failure(f"khal keeps {len(os.listdir(khal.folder))} events for {len(year)} days")
+    # The folder's events are its .ics files (khal 0.11.4 leaves its update's
+    # temporary copies beside them, NAME.icsXXXXXXXX).
+    kept = [name for name in os.listdir(khal.folder) if name.endswith(".ics")]
+    if len(kept) != len(year):
+        raise Failure(f"khal keeps {len(kept)} events for {len(year)} days")
 
     say("the same days again: the same UIDs")
     again = read_icalendar(run.write("again.ics", "-b", "1990-05-12", "-d", "2027-01-01", "--remind", "9:00"), "again.ics")
