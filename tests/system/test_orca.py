@@ -35,6 +35,10 @@ def log(text):
     print("orca:   " + text, flush=True)
 
 
+# What Orca 48 says when a text box's selection is cleared.
+SELECTION_GONE = "Text unselected."
+
+
 class Scenario:
     def __init__(self, program, folder):
         self.program, self.folder = program, folder
@@ -65,7 +69,11 @@ class Scenario:
         said = self.reader.wait_for_texts(since, lambda texts: [heard_as(t) for t in texts].count(wanted) and texts,
                                           f"{what}: the sentence of {shown}", STEP_SECONDS)
         first = [heard_as(t) for t in said].index(wanted)
-        if first:
+        # Orca 48 may say that the date field's selection went as the step puts
+        # the new date in it, when that event comes before the chart's (seen
+        # under AddressSanitizer on Debian 13); the day's sentence follows.
+        before = [t for t in said[:first] if t != SELECTION_GONE]
+        if before:
             raise Failure(f"{what}: before the sentence of {shown}, Orca said {said[:first]}")
         log(f"{what}: Orca says {said[first]!r}")
 
